@@ -1,0 +1,128 @@
+#include "console/host/headless/headless_host.h"
+
+#include <string>
+
+#include "console/host/host.h"
+
+HeadlessHostRecord HeadlessHost;
+
+// A KeyWaiting loop that has idled this long in virtual time with nothing
+// typed can never end: the script is missing a key.
+constexpr int HeadlessIdleWaitLimit = 100000;
+
+void ResetHeadlessHost() { HeadlessHost = HeadlessHostRecord{}; }
+
+void TypeKeys(std::string_view keyBytes)
+{
+    for (char key : keyBytes) HeadlessHost.Keys.push_back(uint8_t(key));
+}
+
+void TypeKey(uint8_t key) { HeadlessHost.Keys.push_back(key); }
+
+void TypeExtendedKey(uint8_t scan)
+{
+    HeadlessHost.Keys.push_back(0);
+    HeadlessHost.Keys.push_back(scan);
+}
+
+void TypeBreak() { HeadlessHost.BreakPending = true; }
+
+void SeedRandom(uint64_t seed) { SeedRandomSource(HeadlessHost.Random, seed); }
+
+void QueueRandom(std::initializer_list<uint16_t> values)
+{
+    for (uint16_t value : values) HeadlessHost.RandomQueue.push_back(value);
+}
+
+int RunHeadless(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const HeadlessExit& exit) {
+        return exit.Code;
+    } catch (const HeadlessStop&) {
+        return HeadlessStopped;
+    }
+    return HeadlessReturned;
+}
+
+void StopHeadless() { throw HeadlessStop{}; }
+
+static void CallWaitHook(HeadlessWait kind, unsigned milliseconds)
+{
+    if (HeadlessHost.WaitHook) HeadlessHost.WaitHook(kind, milliseconds);
+}
+
+void HostStart() {}
+
+bool HostPresent(const uint8_t*, int cursorColumn, int cursorRow)
+{
+    HeadlessHost.Presents++;
+    HeadlessHost.PresentedColumn = cursorColumn;
+    HeadlessHost.PresentedRow = cursorRow;
+    return !HeadlessHost.FailPresent;
+}
+
+void HostSetCursorVisible(bool visible) { HeadlessHost.CursorVisible = visible; }
+
+bool HostIsMonochrome() { return HeadlessHost.Monochrome; }
+
+void HostBell() { HeadlessHost.Bells++; }
+
+bool HostKeyWaiting()
+{
+    if (HeadlessHost.Keys.empty()) return false;
+    HeadlessHost.IdleWaitsInARow = 0;
+    return true;
+}
+
+uint8_t HostReadKeyByte()
+{
+    const uint8_t key = HeadlessHost.Keys.front();
+    HeadlessHost.Keys.pop_front();
+    return key;
+}
+
+void HostWaitForInput(int maxMs)
+{
+    if (maxMs < 0) {
+        CallWaitHook(HeadlessWait::KeyRead, 0);
+        if (HeadlessHost.Keys.empty() && !HeadlessHost.BreakPending)
+            throw HeadlessScriptError("the program waits for a key that the script never types");
+        return;
+    }
+    HeadlessHost.ClockMs += unsigned(maxMs);
+    CallWaitHook(HeadlessWait::Idle, unsigned(maxMs));
+    if (++HeadlessHost.IdleWaitsInARow > HeadlessIdleWaitLimit)
+        throw HeadlessScriptError("the program polls for a key that the script never types");
+}
+
+bool HostBreakPending() { return HeadlessHost.BreakPending; }
+
+void HostTakeBreak()
+{
+    HeadlessHost.BreakPending = false;
+    HeadlessHost.Keys.clear();
+}
+
+void HostDelayMs(unsigned milliseconds)
+{
+    HeadlessHost.ClockMs += milliseconds;
+    CallWaitHook(HeadlessWait::Delay, milliseconds);
+}
+
+uint16_t HostRandomBelow(uint16_t n)
+{
+    if (HeadlessHost.RecordDraws) HeadlessHost.DrawBounds.push_back(n);
+    if (HeadlessHost.RandomQueue.empty()) return RandomSourceBelow(HeadlessHost.Random, n);
+    const uint16_t value = HeadlessHost.RandomQueue.front();
+    HeadlessHost.RandomQueue.pop_front();
+    if (n == 0 ? value != 0 : value >= n)
+        throw HeadlessScriptError("queued random value " + std::to_string(value) +
+                                  " does not fit RandomBelow(" + std::to_string(n) + ")");
+    return value;
+}
+
+void HostRandomize() {}
+
+void HostExit(int code, const char*) { throw HeadlessExit{code}; }

@@ -1,0 +1,74 @@
+#pragma once
+// The host the tests link: keys come from a script, time is a virtual clock
+// that delays advance at once, random numbers are seeded or fed from a queue,
+// and ExitProgram hands its code back to the test instead of ending the
+// process. Everything it observes (cursor, bell, presented frames) can be read.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "console/host/random_source.h"
+
+enum class HeadlessWait {
+    Delay,     // DelayMs; the clock has already moved on
+    Idle,      // a KeyWaiting loop that found nothing for a while
+    KeyRead,   // ReadKeyByte with no key in the script
+};
+
+struct HeadlessHostRecord {
+    std::deque<uint8_t> Keys;
+    bool BreakPending = false;
+    uint64_t ClockMs = 0;
+    RandomSource Random;
+    std::deque<uint16_t> RandomQueue;   // drawn first, in order, while not empty
+    bool RecordDraws = false;
+    std::vector<uint16_t> DrawBounds;   // n of every RandomBelow(n), when recorded
+    bool Monochrome = false;
+    bool FailPresent = false;           // the screen can no longer be shown
+    bool CursorVisible = true;
+    int Bells = 0;
+    int Presents = 0;
+    int PresentedColumn = 0;            // cursor position of the last present
+    int PresentedRow = 0;
+    int IdleWaitsInARow = 0;
+    std::function<void(HeadlessWait kind, unsigned milliseconds)> WaitHook;
+};
+
+extern HeadlessHostRecord HeadlessHost;
+
+void ResetHeadlessHost();
+
+// Key bytes as the console gives them: an extended key is 0 then its scan code.
+void TypeKeys(std::string_view keyBytes);
+void TypeKey(uint8_t key);
+void TypeExtendedKey(uint8_t scan);
+// Ctrl-Break.
+void TypeBreak();
+
+void SeedRandom(uint64_t seed);
+void QueueRandom(std::initializer_list<uint16_t> values);
+
+// Thrown by ExitProgram through the host; RunHeadless catches it.
+struct HeadlessExit {
+    int Code;
+};
+// Thrown by StopHeadless from a wait hook, to end an endless loop.
+struct HeadlessStop {};
+// The program waits for a key the script never types, or a queued random
+// value does not fit its draw: the test itself is wrong.
+struct HeadlessScriptError : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+constexpr int HeadlessReturned = -1;  // the body returned by itself
+constexpr int HeadlessStopped = -2;   // a hook stopped it
+
+// Runs body; gives the exit code of ExitProgram, HeadlessReturned or
+// HeadlessStopped.
+int RunHeadless(const std::function<void()>& body);
+[[noreturn]] void StopHeadless();

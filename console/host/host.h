@@ -1,0 +1,44 @@
+#pragma once
+// The few plain operations the console needs from the world outside. Exactly
+// one host defines them all: the terminal host in the program, the headless
+// host in the tests. Which one is decided when linking.
+
+#include <cstdint>
+
+// Takes over the outside world (for a terminal: raw mode, the alternate
+// screen). Ends the program with a message on standard error and code 1 when
+// that cannot be done.
+void HostStart();
+
+// Called at every wait point with the cells and the cursor's screen position.
+// The host shows what changed, at most about 60 times a second, and never
+// leaves a change unshown for longer than one frame interval. False when the
+// output failed for good.
+bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow);
+void HostSetCursorVisible(bool visible);
+bool HostIsMonochrome();
+void HostBell();
+
+// A decoded key byte can be read at once. Never blocks.
+bool HostKeyWaiting();
+// The next key byte; only called after HostKeyWaiting answered true.
+uint8_t HostReadKeyByte();
+// Blocks until input may have arrived, a break came, or about maxMs passed;
+// maxMs < 0 means no limit of the caller's.
+void HostWaitForInput(int maxMs);
+
+// A Ctrl-Break (Ctrl-C, SIGINT) has arrived and not been taken yet.
+bool HostBreakPending();
+// Takes the pending break and discards every pending key.
+void HostTakeBreak();
+
+// Sleeps to a running deadline, so the overshoot of one pause is paid back by
+// the next.
+void HostDelayMs(unsigned milliseconds);
+
+uint16_t HostRandomBelow(uint16_t n);
+void HostRandomize();
+
+// Restores what HostStart took over and ends the process with code; a
+// diagnostic, when given, goes to standard error afterwards.
+[[noreturn]] void HostExit(int code, const char* diagnostic);

@@ -1,0 +1,81 @@
+#include <string>
+
+#include "tests/support/program_fixture.h"
+
+namespace {
+
+std::string ExitLog;
+ExitRoutineRef SavedRoutine = nullptr;
+
+void OuterRoutine()
+{
+    ExitLog += "outer(" + std::to_string(Console.ExitCode) + ")";
+    ExitRoutine = SavedRoutine;
+}
+
+void InnerRoutine() { ExitLog += "inner"; }
+
+class ExitTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ExitLog.clear();
+        ExitRoutine = InnerRoutine;
+        SavedRoutine = ExitRoutine;
+        ExitRoutine = OuterRoutine;
+    }
+};
+
+TEST_F(ExitTest, ExitProgramRunsTheChainNewestFirstAndHandsBackTheCode)
+{
+    EXPECT_EQ(RunHeadless([] { ExitProgram(0); }), 0);
+    EXPECT_EQ(ExitLog, "outer(0)inner");
+    EXPECT_EQ(ExitRoutine, nullptr);
+}
+
+TEST_F(ExitTest, ARunTimeErrorRunsTheExitRoutinesWithItsCode)
+{
+    EXPECT_EQ(RunHeadless([] { RunError(RunErrorOutOfMemory); }), 203);
+    EXPECT_EQ(ExitLog, "outer(203)inner");
+}
+
+TEST_F(ExitTest, AScreenThatCanNoLongerBeShownIsFatalAndEndsOnce)
+{
+    HeadlessHost.FailPresent = true;
+    EXPECT_EQ(RunHeadless([] { DelayMs(1); }), RunErrorDeviceWriteFault);
+    EXPECT_EQ(ExitLog, "outer(160)inner");
+}
+
+TEST_F(ExitTest, CtrlBreakAtAWriteDiscardsKeysWritesCaretCAndEndsWith255)
+{
+    SetWindow(1, 1, 80, 25);
+    MoveCursor(10, 4);
+    TypeKeys("abc");
+    TypeBreak();
+    EXPECT_TRUE(KeyWaiting()) << "a pending break counts as a key, so polling loops read it";
+    EXPECT_EQ(RunHeadless([] { WriteText("never"); }), 255);
+    EXPECT_EQ(RowChars(4, 10, 15), "^C    ");
+    EXPECT_EQ(Console.CursorX, 1) << "a line end follows";
+    EXPECT_EQ(Console.CursorY, 5);
+    EXPECT_TRUE(HeadlessHost.Keys.empty());
+    EXPECT_EQ(ExitLog, "outer(255)inner");
+}
+
+TEST_F(ExitTest, CtrlBreakAtAKeyRead)
+{
+    TypeKeys("q");
+    TypeBreak();
+    EXPECT_EQ(RunHeadless([] { ReadKeyByte(); }), 255);
+    EXPECT_EQ(RowChars(1, 1, 2), "^C");
+}
+
+TEST_F(ExitTest, CtrlBreakWhileBlockedInAKeyRead)
+{
+    HeadlessHost.WaitHook = [](HeadlessWait kind, unsigned) {
+        if (kind == HeadlessWait::KeyRead) TypeBreak();
+    };
+    EXPECT_EQ(RunHeadless([] { ReadKeyByte(); }), 255);
+}
+
+}  // namespace

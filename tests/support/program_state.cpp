@@ -1,0 +1,12 @@
+#include "tests/support/program_state.h"
+
+#include "console/console.h"
+#include "console/host/headless/headless_host.h"
+#include "toolkit/screen/toolkit_globals.h"
+
+void ResetProgramState()
+{
+    ResetHeadlessHost();
+    ResetConsole();
+    ResetToolkitGlobals();
+}
