@@ -1,0 +1,312 @@
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+class BugTurn : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        StartRound({{40, 10}});
+        GameState.BreedTicks = 2;  // no birth unless a test wants one
+    }
+};
+
+struct BounceCase {
+    int X, Y, DX, DY;
+    uint16_t Roll;   // RandomBelow(40) for columns, RandomBelow(20) for rows
+    int EndDX, EndDY;
+};
+
+class Bounces : public BugTurn, public ::testing::WithParamInterface<BounceCase> {};
+
+TEST_P(Bounces, AnEdgeTurnsTheStepBackOrStopsIt)
+{
+    const BounceCase& c = GetParam();
+    PutBug(1, c.X, c.Y, c.DX, c.DY);
+    QueueSteadyTurn();
+    QueueRandom({c.Roll});
+    StepBug(1);
+    EXPECT_TRUE(HeadlessHost.RandomQueue.empty());
+    EXPECT_EQ(GameState.BugDX[1], c.EndDX);
+    EXPECT_EQ(GameState.BugDY[1], c.EndDY);
+    EXPECT_EQ(GameState.BugX[1], c.X + c.EndDX);
+    EXPECT_EQ(GameState.BugY[1], c.Y + c.EndDY);
+    EXPECT_EQ(CharAt(GameState.BugX[1], GameState.BugY[1]), 'x');
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, Bounces,
+                         ::testing::Values(BounceCase{3, 10, -1, 0, 24, 1, 0},   // 40 %: turned
+                                           BounceCase{3, 10, -1, 0, 23, 0, 0},   // 60 %: stopped
+                                           BounceCase{78, 10, 1, 0, 39, -1, 0},
+                                           BounceCase{78, 10, 1, 0, 0, 0, 0},
+                                           BounceCase{30, 3, 0, -1, 13, 0, 1},   // 35 %: turned
+                                           BounceCase{30, 3, 0, -1, 12, 0, 0},   // 65 %: stopped
+                                           BounceCase{30, 23, 0, 1, 19, 0, -1},
+                                           BounceCase{30, 23, 0, 1, 0, 0, 0}));
+
+TEST_F(BugTurn, BothEdgesOfACornerBounceWithADrawEach)
+{
+    PutBug(1, 3, 23, -1, 1);
+    QueueSteadyTurn();
+    QueueRandom({30, 15});
+    StepBug(1);
+    EXPECT_EQ(GameState.BugX[1], 4);
+    EXPECT_EQ(GameState.BugY[1], 22);
+}
+
+TEST_F(BugTurn, ARandomChangeNearAnEdgeMayBeNudgedAwayFromIt)
+{
+    PutBug(1, 4, 22, 0, 0);
+    QueueRandom({9, 0, 66,    // a column change to -1, nudged to +1 near the left edge
+                 9, 2, 65});  // a row change to +1, not nudged
+    StepBug(1);
+    EXPECT_EQ(GameState.BugDX[1], 1);
+    EXPECT_EQ(GameState.BugDY[1], 1);
+    EXPECT_EQ(GameState.BugY[1], 23);
+}
+
+TEST_F(BugTurn, TheSearchTriesTheNinePairsInItsOrderAndTakesTheFirstBlank)
+{
+    // sy = -1, sx = +1: (1,-1) (-1,-1) (0,-1) (1,1) (-1,1) (0,1) (1,0) (-1,0) (0,0)
+    const std::pair<int, int> order[] = {{1, -1}, {-1, -1}, {0, -1}, {1, 1}, {-1, 1},
+                                         {0, 1},  {1, 0},   {-1, 0}, {0, 0}};
+    for (int blocked = 0; blocked <= 8; ++blocked) {
+        SetUp();
+        PutBug(1, 40, 10, 1, 0);
+        CellChar(41, 10) = 0xDB;  // the bug's own way is walled
+        for (int k = 0; k < blocked; ++k) CellChar(40 + order[k].first, 10 + order[k].second) = 0xDB;
+        QueueSteadyTurn();
+        QueueRandom({0, 1});
+        StepBug(1);
+        // The bug's own way, (1, 0), is walled whatever else is.
+        const int chosen = blocked == 6 ? 7 : blocked;
+        const auto [dx, dy] = order[chosen];
+        EXPECT_EQ(GameState.BugDX[1], dx) << blocked << " pairs blocked";
+        EXPECT_EQ(GameState.BugDY[1], dy) << blocked << " pairs blocked";
+        EXPECT_EQ(CharAt(40 + dx, 10 + dy), 'x');
+    }
+}
+
+TEST_F(BugTurn, ABoxedInBugStandsStillAndIsRedrawnAndTheOtherSignsSearchMirrored)
+{
+    PutBug(1, 40, 10, -1, 1);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0) CellChar(40 + dx, 10 + dy) = 0xDB;
+    QueueSteadyTurn();
+    QueueRandom({1, 0});
+    StepBug(1);
+    EXPECT_EQ(GameState.BugDX[1], 0);
+    EXPECT_EQ(GameState.BugDY[1], 0);
+    EXPECT_EQ(CharAt(40, 10), 'x');
+    EXPECT_EQ(AttrAt(40, 10), 15);
+
+    CellChar(39, 11) = ' ';  // sy = +1, sx = -1: the first pair tried
+    QueueSteadyTurn();
+    QueueRandom({1, 0});
+    PutBug(1, 40, 10, 1, -1);
+    StepBug(1);
+    EXPECT_EQ(GameState.BugX[1], 39);
+    EXPECT_EQ(GameState.BugY[1], 11);
+}
+
+TEST_F(BugTurn, OnlyBlankIsFreeWhateverItsColour)
+{
+    PutBug(1, 40, 10, 1, 0);
+    CellAttr(41, 10) = 0x4E;
+    QueueSteadyTurn();
+    StepBug(1);
+    EXPECT_EQ(GameState.BugX[1], 41);
+    EXPECT_EQ(AttrAt(41, 10), 15) << "the bug is drawn in its own colour";
+    EXPECT_EQ(AttrAt(40, 10), 15) << "erasing leaves the attribute";
+}
+
+TEST_F(BugTurn, TheBorerEntersWallsButNotBugsOrFood)
+{
+    GameState.BorerBug = 1;
+    const struct {
+        uint8_t Target;
+        bool Enters;
+    } cases[] = {{0xDB, true}, {0x58, true}, {' ', true}, {'x', false}, {'o', false},
+                 {0xBB, false}, {0x46, false}, {0x10, false}};
+    for (const auto& c : cases) {
+        PutBug(1, 40, 10, 1, 0);
+        CellChar(41, 10) = c.Target;
+        QueueSteadyTurn();
+        if (!c.Enters) QueueRandom({1, 1});
+        StepBug(1);
+        EXPECT_TRUE(HeadlessHost.RandomQueue.empty()) << int(c.Target);
+        EXPECT_EQ(GameState.BugX[1] == 41 && GameState.BugY[1] == 10, c.Enters) << int(c.Target);
+        EXPECT_EQ(AttrAt(GameState.BugX[1], GameState.BugY[1]), 15 | 0x80) << "the borer blinks";
+        CellChar(GameState.BugX[1], GameState.BugY[1]) = ' ';
+        CellChar(41, 10) = ' ';
+    }
+}
+
+TEST_F(BugTurn, WhileABorerIsActiveEveryOtherBugWalksThroughAnything)
+{
+    GameState.BugCount = 2;
+    GameState.BorerBug = 2;
+    PutBug(2, 10, 10);
+    PutBug(1, 40, 10, 1, 0);
+    CellChar(41, 10) = 0xDB;
+    QueueSteadyTurn();
+    StepBug(1);
+    EXPECT_EQ(GameState.BugX[1], 41);
+    EXPECT_EQ(CharAt(41, 10), 'x') << "the glyph covers the wall block";
+    CellChar(42, 10) = 0x11;
+    QueueSteadyTurn();
+    StepBug(1);
+    EXPECT_EQ(CharAt(41, 10), ' ') << "leaving it makes a hole in the wall";
+    EXPECT_EQ(CharAt(42, 10), 'x') << "even another bug is walked over";
+}
+
+TEST_F(BugTurn, AKilledBorerStillLetsTheOthersThrough)
+{
+    GameState.BugCount = 2;
+    GameState.BorerBug = 2;
+    GameState.BugState[2] = BugKilled;
+    PutBug(1, 40, 10, 1, 0);
+    CellChar(41, 10) = 0x58;
+    QueueSteadyTurn();
+    StepBug(1);
+    EXPECT_EQ(GameState.BugX[1], 41);
+}
+
+TEST_F(BugTurn, TheBuilderLeavesAYellowXOnEveryCellItLeaves)
+{
+    GameState.BuilderBug = 1;
+    PutBug(1, 40, 10, 1, 0);
+    for (int turn = 0; turn < 3; ++turn) {
+        QueueSteadyTurn();
+        StepBug(1);
+    }
+    for (int column = 40; column <= 42; ++column) {
+        EXPECT_EQ(CharAt(column, 10), 'X');
+        EXPECT_EQ(AttrAt(column, 10), 0x0E);
+    }
+    EXPECT_EQ(CharAt(43, 10), 'x');
+}
+
+TEST_F(BugTurn, AKilledBugMovesUnseenAndNeitherBuildsNorErases)
+{
+    GameState.BuilderBug = 1;
+    GameState.BugState[1] = BugKilled;
+    GameState.BugX[1] = 40;
+    GameState.BugY[1] = 10;
+    GameState.BugDX[1] = 1;
+    CellChar(40, 10) = 0xDB;
+    QueueSteadyTurn();
+    StepBug(1);
+    EXPECT_EQ(CharAt(40, 10), 0xDB) << "not erased, no X built";
+    EXPECT_EQ(CharAt(41, 10), ' ') << "not drawn";
+    EXPECT_EQ(GameState.BugX[1], 41);
+
+    CellChar(42, 10) = 0xDB;
+    QueueSteadyTurn();
+    QueueRandom({0, 0});
+    StepBug(1);
+    EXPECT_EQ(GameState.BugX[1], 40) << "it still searches for a blank";
+    EXPECT_EQ(GameState.BugY[1], 9);
+    EXPECT_EQ(CharAt(40, 9), ' ');
+}
+
+TEST_F(BugTurn, AResistantBugDrawsANewDirectionThatIsNeverStandingStill)
+{
+    GameState.BugState[1] = BugResistant;
+    PutBug(1, 40, 10, 0, 0);
+    QueueSteadyTurn();
+    QueueRandom({1, 1, 1, 1, 2, 0});
+    StepBug(1);
+    EXPECT_EQ(GameState.BugDX[1], 1);
+    EXPECT_EQ(GameState.BugDY[1], -1);
+    EXPECT_EQ(GameState.BugY[1], 9);
+}
+
+TEST_F(BugTurn, TheFoodPullsTowardTheCursorFifteenPercentOfTurns)
+{
+    GameState.FoodOn = true;
+    PutBug(1, 50, 20, -1, 0);
+    QueueSteadyTurn();
+    QueueRandom({2});
+    StepBug(1);
+    EXPECT_EQ(GameState.BugDX[1], -1);
+    EXPECT_EQ(GameState.BugDY[1], -1);
+    QueueSteadyTurn();
+    QueueRandom({3});
+    GameState.BugDX[1] = 1;
+    GameState.BugDY[1] = 0;
+    StepBug(1);
+    EXPECT_EQ(GameState.BugDX[1], 1) << "no pull this turn";
+}
+
+TEST_F(BugTurn, AMultiplyingBugDrawsItsNewbornOnItsOwnCell)
+{
+    GameState.BreedTicks = GameState.BreedPeriod;
+    GameState.BuilderBug = 1;
+    PutBug(1, 40, 10, 1, 0);
+    QueueSteadyTurn();
+    QueueRandom({3, 1});
+    StepBug(1);
+    EXPECT_EQ(GameState.BugCount, 2);
+    EXPECT_EQ(GameState.BugX[2], 40);
+    EXPECT_EQ(GameState.BugY[2], 10);
+    EXPECT_EQ(CharAt(40, 10), 0x11) << "drawn over the builder's X";
+    EXPECT_EQ(AttrAt(40, 10), 3);
+    EXPECT_EQ(CharAt(41, 10), 'x');
+    EXPECT_EQ(GameState.BreedTicks, 1);
+    EXPECT_EQ(GameState.BreedPeriod, 703);
+    EXPECT_EQ(GameState.BreedBug, 2);
+    EXPECT_EQ(GameState.BugDX[2], 0);
+    EXPECT_EQ(GameState.BugState[2], BugNormal);
+}
+
+TEST_F(BugTurn, TheNextBreederIsNeverAKilledBug)
+{
+    GameState.BugCount = 3;
+    GameState.BugState[1] = BugKilled;
+    GameState.BugState[3] = BugKilled;
+    GameState.BreedTicks = GameState.BreedPeriod;
+    GameState.BugX[1] = 40;
+    GameState.BugY[1] = 10;
+    QueueSteadyTurn();
+    QueueRandom({0, 0, 2, 1});  // breeders 1 and 3 are killed and drawn again; 2 lives
+    StepBug(1);
+    EXPECT_EQ(GameState.BugCount, 4);
+    EXPECT_EQ(CharAt(40, 10), '+') << "a killed breeder still multiplies, and its newborn is seen";
+    EXPECT_EQ(AttrAt(40, 10), 13);
+    EXPECT_EQ(GameState.BreedBug, 2);
+}
+
+TEST_F(BugTurn, AStandingParentIsRedrawnOverItsNewborn)
+{
+    GameState.BreedTicks = GameState.BreedPeriod;
+    PutBug(1, 40, 10, 0, 0);
+    QueueSteadyTurn();
+    QueueRandom({0, 0});
+    StepBug(1);
+    EXPECT_EQ(CharAt(40, 10), 'x');
+    EXPECT_EQ(GameState.BugX[2], GameState.BugX[1]);
+}
+
+TEST_F(BugTurn, AHundredBugsAddNothingMore)
+{
+    GameState.BugCount = 100;
+    GameState.BreedTicks = GameState.BreedPeriod;
+    PutBug(1, 40, 10, 0, 0);
+    QueueSteadyTurn();
+    StepBug(1);
+    EXPECT_EQ(GameState.BugCount, 100);
+    EXPECT_EQ(GameState.BreedTicks, GameState.BreedPeriod);
+    EXPECT_TRUE(HeadlessHost.RandomQueue.empty());
+}
+
+TEST(Sign, GivesTheSignOfItsArgument)
+{
+    EXPECT_EQ(sign(-7), -1);
+    EXPECT_EQ(sign(0), 0);
+    EXPECT_EQ(sign(74), 1);
+}
+
+}  // namespace
