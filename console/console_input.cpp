@@ -6,7 +6,7 @@
 // would spin a core; after this many misses in a row each further miss waits
 // for input a little. The caller sees the same answers, only later.
 constexpr int IdleMissLimit = 64;
-constexpr int IdleWaitMs = 20;
+constexpr int IdleWaitMs = 100;
 
 void PresentScreen()
 {

@@ -8,6 +8,7 @@
 #include "game/bug_movement.h"
 #include "game/game_state.h"
 #include "game/player.h"
+#include "game/program_start.h"
 #include "game/round_loop.h"
 #include "game/spray.h"
 #include "tests/support/program_fixture.h"
@@ -20,6 +21,7 @@ protected:
     {
         ProgramTest::SetUp();
         ResetGameState();
+        ResetProgramRecord();
         InitBugTables();
         DrawBorder();
     }

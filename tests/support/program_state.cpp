@@ -1,6 +1,7 @@
 #include "tests/support/program_state.h"
 
 #include "console/console.h"
+#include "console/heap.h"
 #include "console/host/headless/headless_host.h"
 #include "toolkit/screen/toolkit_globals.h"
 
@@ -8,5 +9,6 @@ void ResetProgramState()
 {
     ResetHeadlessHost();
     ResetConsole();
+    ResetHeap();
     ResetToolkitGlobals();
 }

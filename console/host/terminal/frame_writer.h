@@ -1,0 +1,47 @@
+#pragma once
+// Turns the cell buffer into terminal output: only the cells that differ from
+// what the terminal shows, with the cheapest cursor moves and colour changes,
+// all appended to one string that the host writes in a single call. Pure: it
+// knows nothing of file descriptors or time.
+
+#include <cstdint>
+#include <string>
+
+struct FrameSettings {
+    bool Utf8 = true;            // false: ASCII stand-ins for the glyphs
+    int ColourCount = 256;       // 16 or more: bright colours; 8: bold for bright
+    bool Monochrome = false;     // show attributes as a monochrome adapter does
+    int OriginColumn = 1;        // terminal cell of screen cell (1, 1), for centring
+    int OriginRow = 1;
+    bool CursorShapeKnown = false;  // the terminal can be asked for an underline cursor
+    // Erasing fills with the current background colour (terminfo's bce). Without
+    // it a repaint cannot trust the cleared cells and writes every one.
+    bool BackgroundErase = false;
+};
+
+// What the terminal shows now, as far as the writer knows. Changing the
+// settings between renders needs an InvalidateFrame in between.
+struct TerminalFrame {
+    bool Valid = false;          // false: the next render repaints everything
+    // Character and attribute bytes as they look: a blank keeps only what
+    // shows on a blank, an ASCII terminal holds the stand-in character.
+    uint8_t Cells[4000] = {};
+    int CursorColumn = 0;        // terminal position, 0 = unknown
+    int CursorRow = 0;
+    int Pen = -1;                // the writer's packed drawing state, -1 = unknown
+    bool CursorShown = true;     // the terminal shows its cursor at the start of a session
+    bool CursorShapeSent = false;
+};
+
+// Appends the bytes that make the terminal show cells with the cursor at
+// screen cell (cursorColumn, cursorRow), shown or hidden, and updates frame.
+// Appends nothing when nothing changed; a hidden cursor is left where it is.
+// A shown cursor is made a blinking underline once per session when
+// settings.CursorShapeKnown. Anything else the host writes to the terminal in
+// between makes the frame unknown: call InvalidateFrame.
+void RenderFrame(const FrameSettings& settings, TerminalFrame& frame, const uint8_t* cells,
+                 int cursorColumn, int cursorRow, bool cursorVisible, std::string& out);
+
+// The terminal's contents are unknown (after a resize, a resume): the next
+// render clears and repaints.
+void InvalidateFrame(TerminalFrame& frame);

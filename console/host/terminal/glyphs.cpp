@@ -1,0 +1,114 @@
+#include "console/host/terminal/glyphs.h"
+
+#include <array>
+
+// Codes 0x00 and 0xFF have no ink on the PC; both are drawn as a plain space
+// so that no terminal shows a replacement box for them.
+static constexpr char32_t GlyphCodePoints[256] = {
+    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
+    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
+    U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
+    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
+    U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
+    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
+    U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
+    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'{', U'|', U'}', U'~', U'⌂',
+    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
+    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
+    U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
+    U'░', U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
+    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
+    U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
+    U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
+    U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U' ',
+};
+
+// Double lines become '=' and '|', single ones '-' and '|', every corner and
+// junction '+'; accents fall away; shades thin out from '.' to '#'.
+static constexpr char GlyphAsciiStandIns[257] =
+    " oO****.#o#o+dd*"
+    "><|!PS-|^v><L-^v"
+    " !\"#$%&'()*+,-./"
+    "0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNO"
+    "PQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmno"
+    "pqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>"
+    ".:#|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "aBrnEoutOOOd8oen"
+    "=+><||/~o..vn2# ";
+
+// Characters people type that look like a glyph the code page already has.
+struct GlyphAlias {
+    char32_t CodePoint;
+    uint8_t Code;
+};
+static constexpr GlyphAlias GlyphAliases[] = {
+    {U'\u03B2', 0xE1},  // Greek small beta, for the sharp s
+    {U'\u03BC', 0xE6},  // Greek small mu, for the micro sign
+    {U'\u2126', 0xEA},  // ohm sign, for capital omega
+    {U'\u03D5', 0xED},  // phi symbol
+    {U'\u2205', 0xED},  // empty set
+    {U'\u2208', 0xEE},  // element of
+    {U'\u2211', 0xE4},  // n-ary summation
+    {U'\u00A0', 0xFF},  // no-break space
+};
+
+struct Utf8Glyph {
+    char Bytes[4] = {};
+    uint8_t Length = 0;
+};
+
+static constexpr Utf8Glyph EncodeUtf8(char32_t codePoint)
+{
+    Utf8Glyph glyph;
+    if (codePoint < 0x80) {
+        glyph.Bytes[0] = char(codePoint);
+        glyph.Length = 1;
+    } else if (codePoint < 0x800) {
+        glyph.Bytes[0] = char(0xC0 | (codePoint >> 6));
+        glyph.Bytes[1] = char(0x80 | (codePoint & 0x3F));
+        glyph.Length = 2;
+    } else {
+        glyph.Bytes[0] = char(0xE0 | (codePoint >> 12));
+        glyph.Bytes[1] = char(0x80 | ((codePoint >> 6) & 0x3F));
+        glyph.Bytes[2] = char(0x80 | (codePoint & 0x3F));
+        glyph.Length = 3;
+    }
+    return glyph;
+}
+
+static constexpr std::array<Utf8Glyph, 256> EncodeAllGlyphs()
+{
+    std::array<Utf8Glyph, 256> glyphs{};
+    for (int code = 0; code < 256; ++code) glyphs[code] = EncodeUtf8(GlyphCodePoints[code]);
+    return glyphs;
+}
+
+static constexpr std::array<Utf8Glyph, 256> GlyphsUtf8 = EncodeAllGlyphs();
+
+std::string_view GlyphUtf8(uint8_t code)
+{
+    return {GlyphsUtf8[code].Bytes, GlyphsUtf8[code].Length};
+}
+
+char GlyphAscii(uint8_t code) { return GlyphAsciiStandIns[code]; }
+
+int Cp437FromCodePoint(char32_t codePoint)
+{
+    if (codePoint >= 0x20 && codePoint < 0x7F) return int(codePoint);
+    if (codePoint < 0x80) return -1;
+    for (int code = 1; code < 256; ++code) {
+        if (code == 0x20) code = 0x7F;
+        if (GlyphCodePoints[code] == codePoint) return code;
+    }
+    for (const GlyphAlias& alias : GlyphAliases) {
+        if (alias.CodePoint == codePoint) return alias.Code;
+    }
+    return -1;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Turns the bytes a terminal sends into PC key bytes: a plain byte, or 0 and a
+// scan code. Pure and table-driven: the state it keeps is the bytes of a
+// sequence not yet complete and whether a paste is under way, and time comes
+// in as an argument.
+//
+// Choices where a terminal and the PC keyboard disagree:
+// - 10 outside a paste stays 10 (Ctrl-Enter on the PC); 127 and 8 are both
+//   Backspace, 8; the byte 0 gives no key (0 starts an extended key).
+// - Shift with a grey key gives the plain key, as on the PC; Ctrl and Alt give
+//   the PC's own scan codes (Ctrl-Left 115, Alt-Up 152, Shift-F1 84, ...).
+// - ESC followed at once by a character with a PC Alt key (letters in either
+//   case, digits, punctuation) is that Alt key; by anything else, Escape and
+//   then that byte.
+// - A lone ESC [, ESC O, ESC ] or ESC P that goes no further is the Alt key it
+//   is typed as (Alt-O is ESC O).
+// - Typed characters whose code page 437 byte is a control code (the glyphs of
+//   1..31 and 127) give no key: pasting an arrow must not type Ctrl-Z.
+// - Inside a paste only text arrives: CR, LF and CR LF are each one Enter (13),
+//   Tab stays, other control bytes and keys are dropped. A paste whose end
+//   marker never comes is given up after KeyPasteIdleTimeoutMs of silence.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DecodedKey {
+    uint8_t Code = 0;   // the plain byte; 0 for an extended key
+    uint8_t Scan = 0;   // the scan code of an extended key
+};
+
+struct KeySequence {
+    std::string Bytes;
+    uint8_t Scan = 0;
+};
+
+struct KeyDecoder {
+    std::string Pending;             // bytes of an incomplete sequence
+    int64_t PendingSinceMs = 0;      // when the first of them arrived
+    bool Overlong = false;           // Pending outgrew its cap; the rest is dropped up to the end
+    bool InPaste = false;            // between the bracketed-paste markers
+    bool PasteAfterCr = false;       // the last pasted byte was CR, so a LF now adds nothing
+    int64_t LastInputMs = 0;         // when bytes last arrived
+    std::vector<KeySequence> Extra;  // sequences the terminal's description adds
+};
+
+// A bare Escape is given up waiting for more after this long; a sequence that
+// has got as far as ESC [ or ESC O gets the longer window.
+constexpr int64_t KeyEscapeTimeoutMs = 50;
+constexpr int64_t KeySequenceTimeoutMs = 150;
+constexpr int64_t KeyPasteIdleTimeoutMs = 1000;
+// Pending never holds more than this; a longer sequence is still consumed whole.
+constexpr size_t KeyPendingCapBytes = 32;
+
+// True for every scan code the decoder can give.
+bool KeyScanKnown(uint8_t scan);
+
+// Adds a sequence (from terminfo) that decodes to the extended key scan when
+// the built-in forms give it no key. Only sequences that start with ESC and
+// have the shape of a key sequence can ever match; the first one added for the
+// same bytes stays.
+void AddKeySequence(KeyDecoder& decoder, std::string_view bytes, uint8_t scan);
+
+// Feeds bytes read at nowMs; appends every key they complete.
+void DecodeKeyBytes(KeyDecoder& decoder, std::string_view bytes, int64_t nowMs,
+                    std::vector<DecodedKey>& keys);
+// Resolves what has waited too long at nowMs: a bare Escape becomes the key
+// 27, a lone ESC [, ESC O, ESC ] or ESC P its Alt key, and anything else
+// unfinished is dropped.
+void DecodeKeyTimeout(KeyDecoder& decoder, int64_t nowMs, std::vector<DecodedKey>& keys);
+// When DecodeKeyTimeout must next be called, or -1 when nothing is pending.
+int64_t KeyDecoderDeadline(const KeyDecoder& decoder);
+
+// Adds the key strings terminfo gives for the current terminal (setupterm must
+// have succeeded).
+void AddTerminfoKeys(KeyDecoder& decoder);

@@ -1,0 +1,322 @@
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "console/host/host.h"
+#include "console/host/terminal/terminal_internal.h"
+#include "console/host/terminal/terminal_layout.h"
+#include "console/host/terminal/terminal_modes.h"
+
+TerminalHostRecord TerminalHost;
+
+int64_t MonotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+const TerminalOutputStatistics& TerminalStatistics() { return TerminalHost.Statistics; }
+
+void ResetTerminalStatistics() { TerminalHost.Statistics = TerminalOutputStatistics{}; }
+
+[[noreturn]] static void RefuseToStart(const std::string& problem)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem.c_str());
+    std::exit(1);
+}
+
+// Asked of the user's locale without making it the program's own, so the
+// rest of the program keeps the plain C character rules.
+static bool UserLocaleIsUtf8()
+{
+    const locale_t userLocale = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
+    if (userLocale == locale_t(nullptr)) return false;
+    const bool utf8 = CodesetIsUtf8(nl_langinfo_l(CODESET, userLocale));
+    freelocale(userLocale);
+    return utf8;
+}
+
+static void PlaceOnTerminal()
+{
+    TerminalHostRecord& host = TerminalHost;
+    winsize size {};
+    if (ioctl(TerminalRestore.OutputFd, TIOCGWINSZ, &size) != 0) size = winsize{};
+    host.Columns = size.ws_col;
+    host.Rows = size.ws_row;
+    const ScreenPlacement placement = PlaceScreen(host.Columns, host.Rows);
+    host.Settings.OriginColumn = placement.OriginColumn;
+    host.Settings.OriginRow = placement.OriginRow;
+    host.TooSmall = placement.TooSmall;
+}
+
+static void ShowSizeNotice()
+{
+    TerminalHostRecord& host = TerminalHost;
+    if (!WriteTerminal(SizeNoticeBytes(host.Columns, host.Rows))) host.OutputFailed = true;
+    InvalidateFrame(host.Frame);
+}
+
+// Everything on the terminal is unknown now; the whole screen goes out with
+// the next frame.
+static void RepaintLater()
+{
+    InvalidateFrame(TerminalHost.Frame);
+    TerminalHost.FramePending = true;
+}
+
+static void MeasureTerminal()
+{
+    PlaceOnTerminal();
+    RepaintLater();
+    if (TerminalHost.Holding && TerminalHost.TooSmall) ShowSizeNotice();
+}
+
+static void ResumeSession()
+{
+    EnterSession();
+    MeasureTerminal();
+}
+
+void SuspendSession()
+{
+    LeaveSession(false);
+    StopForJobControl();
+    TerminalSignals.Stop = 0;
+    TerminalSignals.Continue = 0;
+    ResumeSession();
+}
+
+static void HoldWhileTooSmall();
+
+// Acts on what the signal handlers noted. Called at every host operation
+// that may wait or present, never from a handler.
+static void ServiceSignals()
+{
+    TerminalHostRecord& host = TerminalHost;
+    if (TerminalSignals.Interrupt != 0) {
+        TerminalSignals.Interrupt = 0;
+        host.BreakPending = true;
+    }
+    if (TerminalSignals.Terminate != 0) EndBySignal(TerminalSignals.Terminate);
+    if (TerminalSignals.Stop != 0) {
+        TerminalSignals.Stop = 0;
+        SuspendSession();
+    }
+    if (TerminalSignals.Continue != 0) {
+        // Stopped from outside (SIGSTOP): the shell may have taken the modes back.
+        TerminalSignals.Continue = 0;
+        ResumeSession();
+    }
+    if (TerminalSignals.Resize != 0) {
+        TerminalSignals.Resize = 0;
+        MeasureTerminal();
+    }
+    // A break must reach the console, which writes "^C" and ends: no hold
+    // once one has come, whatever the size.
+    if (host.TooSmall && !host.Holding && !host.BreakPending && !host.BreakTaken) HoldWhileTooSmall();
+}
+
+static int64_t FrameWakeNs()
+{
+    return TerminalHost.FramePending ? FrameDueNs(TerminalHost.LastFrameNs) : TimeNever;
+}
+
+// Sleeps until wakeNs, a signal or input, and reads the input that came.
+// Never busy: one ppoll.
+static void WaitUntil(int64_t wakeNs)
+{
+    pollfd watched[2] = {{TerminalSignals.WakeRead, POLLIN, 0}, {TerminalRestore.InputFd, POLLIN, 0}};
+    timespec span {};
+    const bool bounded = WaitSpan(wakeNs, MonotonicNs(), span);
+    if (ppoll(watched, 2, bounded ? &span : nullptr, nullptr) <= 0) return;
+    if (watched[0].revents != 0) DrainWakePipe();
+    if (watched[1].revents != 0) ReadTerminalInput();
+}
+
+static void HoldWhileTooSmall()
+{
+    TerminalHostRecord& host = TerminalHost;
+    host.Holding = true;
+    ShowSizeNotice();
+    while (host.TooSmall && !host.BreakPending) {
+        const int64_t nowNs = MonotonicNs();
+        WaitUntil(DecoderWakeNs(KeyDecoderDeadline(host.Decoder), nowNs));
+        ResolveKeyTimeout(MonotonicNs());
+        ServiceSignals();
+    }
+    host.Holding = false;
+    RepaintLater();
+}
+
+void HostStart()
+{
+    TerminalHostRecord& host = TerminalHost;
+    if (host.Started) return;
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
+        RefuseToStart("standard input and output must be a terminal");
+    const char* term = std::getenv("TERM");
+    if (const char* problem = TermNameProblem(term)) RefuseToStart(problem);
+    const TerminfoFacts facts = LoadTerminfo(term);
+    if (!facts.Problem.empty()) RefuseToStart(facts.Problem);
+    if (!SaveTerminalModes()) RefuseToStart(std::string("cannot read the terminal's modes: ") + std::strerror(errno));
+
+    host.Settings.Utf8 = UserLocaleIsUtf8();
+    host.Settings.ColourCount = std::max(facts.Colours, 0);
+    host.Settings.Monochrome = ShowsMonochrome(facts.Colours, std::getenv("NO_COLOR"));
+    host.Settings.CursorShapeKnown = facts.CursorShape;
+    host.Settings.BackgroundErase = facts.BackgroundErase;
+    AddTerminfoKeys(host.Decoder);
+    PrepareLeaveBytes(facts.ShapeReset);
+
+    InstallSignalHandlers();
+    std::atexit([] { LeaveSession(false); });
+    host.Started = true;
+    EnterSession();
+    MeasureTerminal();
+    ServiceSignals();
+}
+
+static bool FrameDiffers()
+{
+    const TerminalHostRecord& host = TerminalHost;
+    if (host.BellPending || !host.Frame.Valid) return true;
+    if (host.Cells == nullptr) return false;
+    if (host.CursorVisible != host.ShownVisible) return true;
+    if (host.CursorVisible && (host.CursorColumn != host.ShownColumn || host.CursorRow != host.ShownRow))
+        return true;
+    return std::memcmp(host.Cells, host.ShownCells, ScreenBytes) != 0;
+}
+
+static bool WriteFrame(int64_t nowNs)
+{
+    TerminalHostRecord& host = TerminalHost;
+    host.FramePending = false;
+    host.Output.clear();
+    if (host.Cells != nullptr) {
+        RenderFrame(host.Settings, host.Frame, host.Cells, host.CursorColumn, host.CursorRow,
+                    host.CursorVisible, host.Output);
+        std::memcpy(host.ShownCells, host.Cells, ScreenBytes);
+        host.ShownColumn = host.CursorColumn;
+        host.ShownRow = host.CursorRow;
+        host.ShownVisible = host.CursorVisible;
+    }
+    if (host.BellPending) {
+        host.Output += '\a';
+        host.BellPending = false;
+    }
+    if (host.Output.empty()) return true;
+    host.LastFrameNs = nowNs;
+    host.Statistics.Frames++;
+    if (!WriteTerminal(host.Output)) host.OutputFailed = true;
+    return !host.OutputFailed;
+}
+
+static void PresentIfDue(int64_t nowNs)
+{
+    const TerminalHostRecord& host = TerminalHost;
+    if (host.FramePending && !host.OutputFailed && nowNs >= FrameDueNs(host.LastFrameNs)) WriteFrame(nowNs);
+}
+
+bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
+{
+    TerminalHostRecord& host = TerminalHost;
+    if (!host.Started) return true;
+    host.Cells = cells;
+    host.CursorColumn = cursorColumn;
+    host.CursorRow = cursorRow;
+    ServiceSignals();
+    if (host.OutputFailed) return false;
+    if (!FrameDiffers()) {
+        host.FramePending = false;
+        return true;
+    }
+    const int64_t nowNs = MonotonicNs();
+    if (nowNs < FrameDueNs(host.LastFrameNs)) {
+        if (!host.FramePending) host.Statistics.HeldBack++;
+        host.FramePending = true;
+        return true;
+    }
+    return WriteFrame(nowNs);
+}
+
+void HostSetCursorVisible(bool visible) { TerminalHost.CursorVisible = visible; }
+
+bool HostIsMonochrome() { return TerminalHost.Settings.Monochrome; }
+
+void HostBell()
+{
+    TerminalHost.BellPending = true;
+    TerminalHost.FramePending = true;
+}
+
+bool HostKeyWaiting()
+{
+    TerminalHostRecord& host = TerminalHost;
+    if (!host.Keys.empty()) return true;
+    if (!host.Started) return false;
+    ServiceSignals();
+    PollTerminalInput();
+    ResolveKeyTimeout(MonotonicNs());
+    return !host.Keys.empty();
+}
+
+void HostWaitForInput(int maxMs)
+{
+    TerminalHostRecord& host = TerminalHost;
+    const int64_t untilNs = CallerWakeNs(maxMs, MonotonicNs());
+    for (;;) {
+        ServiceSignals();
+        const int64_t nowNs = MonotonicNs();
+        ResolveKeyTimeout(nowNs);
+        if (host.BreakPending || !host.Keys.empty()) return;
+        PresentIfDue(nowNs);
+        if (nowNs >= untilNs) return;
+        const int64_t decoderNs = DecoderWakeNs(KeyDecoderDeadline(host.Decoder), nowNs);
+        WaitUntil(std::min({untilNs, decoderNs, FrameWakeNs()}));
+    }
+}
+
+void HostDelayMs(unsigned milliseconds)
+{
+    TerminalHostRecord& host = TerminalHost;
+    host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, MonotonicNs(), milliseconds);
+    for (;;) {
+        ServiceSignals();
+        const int64_t nowNs = MonotonicNs();
+        PresentIfDue(nowNs);
+        if (nowNs >= host.DelayDeadlineNs) return;
+        // Input is read as it comes, so that its bytes carry their own time
+        // for the key decoder, not the time the pause ended.
+        WaitUntil(std::min(host.DelayDeadlineNs, FrameWakeNs()));
+    }
+}
+
+uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Random, n); }
+
+void HostRandomize()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    SeedRandomSource(TerminalHost.Random, uint64_t(now.tv_sec) * 1'000'000'000U + uint64_t(now.tv_nsec));
+}
+
+void HostExit(int code, const char* diagnostic)
+{
+    TerminalHostRecord& host = TerminalHost;
+    // The last frame still goes out, so the screen the program ended on is
+    // the one it drew, whatever the cap held back.
+    if (host.Started && host.FramePending && !host.OutputFailed) WriteFrame(MonotonicNs());
+    LeaveSession(false);
+    if (diagnostic != nullptr) std::fprintf(stderr, "%s\n", diagnostic);
+    std::exit(code);
+}

@@ -1,0 +1,96 @@
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/host/host.h"
+#include "console/host/terminal/terminal_internal.h"
+
+constexpr uint8_t KeyCtrlC = 3;
+constexpr uint8_t KeyCtrlZ = 26;
+
+KeyRoute RouteKey(const DecodedKey& key, bool canSuspend)
+{
+    if (key.Code == KeyCtrlC) return KeyRoute::Break;
+    if (key.Code == KeyCtrlZ && canSuspend) return KeyRoute::Suspend;
+    if (key.Code == 0 && key.Scan == 0) return KeyRoute::Drop;
+    return KeyRoute::Queue;
+}
+
+static int64_t MillisOf(int64_t nowNs) { return nowNs / NanosPerMs; }
+
+// Keys typed while the hold for a small terminal hides the screen are not
+// meant for the program; only a break or a suspend counts then.
+static void TakeDecodedKeys()
+{
+    TerminalHostRecord& host = TerminalHost;
+    for (const DecodedKey& key : host.Decoded) {
+        switch (RouteKey(key, host.CanSuspend)) {
+        case KeyRoute::Break:
+            host.BreakPending = true;
+            break;
+        case KeyRoute::Suspend:
+            SuspendSession();
+            break;
+        case KeyRoute::Queue:
+            if (host.Holding) break;
+            host.Keys.push_back(key.Code);
+            if (key.Code == 0) host.Keys.push_back(key.Scan);
+            break;
+        case KeyRoute::Drop:
+            break;
+        }
+    }
+    host.Decoded.clear();
+}
+
+void ReadTerminalInput()
+{
+    char bytes[4096];
+    const ssize_t count = read(TerminalRestore.InputFd, bytes, sizeof bytes);
+    if (count > 0) {
+        // What waited too long is settled first: an Escape pressed well before
+        // this letter is no Alt-letter.
+        const int64_t nowNs = MonotonicNs();
+        ResolveKeyTimeout(nowNs);
+        DecodeKeyBytes(TerminalHost.Decoder, std::string_view(bytes, size_t(count)), MillisOf(nowNs),
+                       TerminalHost.Decoded);
+        TakeDecodedKeys();
+        return;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    // End of file on a raw terminal, or an I/O error: it has hung up.
+    EndForLostTerminal();
+}
+
+void PollTerminalInput()
+{
+    pollfd input{TerminalRestore.InputFd, POLLIN, 0};
+    if (poll(&input, 1, 0) > 0 && input.revents != 0) ReadTerminalInput();
+}
+
+void ResolveKeyTimeout(int64_t nowNs)
+{
+    if (KeyDecoderDeadline(TerminalHost.Decoder) < 0) return;
+    DecodeKeyTimeout(TerminalHost.Decoder, MillisOf(nowNs), TerminalHost.Decoded);
+    TakeDecodedKeys();
+}
+
+bool HostBreakPending() { return TerminalHost.BreakPending || TerminalSignals.Interrupt != 0; }
+
+void HostTakeBreak()
+{
+    TerminalSignals.Interrupt = 0;
+    TerminalHost.BreakPending = false;
+    TerminalHost.BreakTaken = true;
+    TerminalHost.Keys.clear();
+    TerminalHost.Decoder.Pending.clear();
+}
+
+uint8_t HostReadKeyByte()
+{
+    if (TerminalHost.Keys.empty()) return 0;
+    const uint8_t key = TerminalHost.Keys.front();
+    TerminalHost.Keys.pop_front();
+    return key;
+}

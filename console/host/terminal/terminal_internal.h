@@ -1,0 +1,135 @@
+#pragma once
+// Shared between the terminal host's own files, not part of its interface.
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <termios.h>
+#include <vector>
+
+#include "console/console.h"
+#include "console/host/random_source.h"
+#include "console/host/terminal/frame_writer.h"
+#include "console/host/terminal/key_decoder.h"
+#include "console/host/terminal/terminal_host.h"
+#include "console/host/terminal/terminal_pacing.h"
+
+struct TerminalHostRecord {
+    bool Started = false;
+    FrameSettings Settings;
+    TerminalFrame Frame;
+    std::string Output;                  // the bytes of the frame being sent
+    const uint8_t* Cells = nullptr;      // the buffer the console presents, once it has
+    int CursorColumn = 1;                // the console's cursor at its last present
+    int CursorRow = 1;
+    bool CursorVisible = true;
+    uint8_t ShownCells[ScreenBytes] = {};  // what the last frame sent
+    int ShownColumn = 0;
+    int ShownRow = 0;
+    bool ShownVisible = true;
+    bool BellPending = false;
+    bool FramePending = false;           // a change waits for the frame cap
+    int64_t LastFrameNs = TimeLongAgo;
+    bool OutputFailed = false;
+    int Columns = 0;                     // the terminal's size, 0 when it does not say
+    int Rows = 0;
+    bool TooSmall = false;
+    bool Holding = false;                // inside the hold for a terminal too small
+    KeyDecoder Decoder;
+    std::vector<DecodedKey> Decoded;
+    std::deque<uint8_t> Keys;            // key bytes the program has not read yet
+    bool BreakPending = false;
+    bool BreakTaken = false;             // the console ends the program after a break
+    bool CanSuspend = true;              // SIGTSTP was not ignored when we started
+    int64_t DelayDeadlineNs = TimeLongAgo;
+    RandomSource Random;
+    TerminalOutputStatistics Statistics;
+};
+
+extern TerminalHostRecord TerminalHost;
+
+// What a signal handler may touch: plain data only, so it stays valid while
+// static destructors run at the very end.
+struct TerminalRestoreRecord {
+    volatile sig_atomic_t Active = 0;    // the session is entered; every way out restores
+    int InputFd = 0;
+    int OutputFd = 1;
+    bool SeparateOutput = false;         // output is another terminal with modes of its own
+    termios FoundInput{};
+    termios FoundOutput{};
+    char LeaveBytes[128] = {};           // CAN, then SessionLeaveBytes
+    size_t LeaveLength = 0;
+};
+
+extern TerminalRestoreRecord TerminalRestore;
+
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT.
+constexpr int CrashSignalCount = 5;
+
+struct TerminalSignalRecord {
+    volatile sig_atomic_t Interrupt = 0;   // SIGINT came
+    volatile sig_atomic_t Stop = 0;        // SIGTSTP came
+    volatile sig_atomic_t Continue = 0;    // SIGCONT came
+    volatile sig_atomic_t Resize = 0;      // SIGWINCH came
+    volatile sig_atomic_t Terminate = 0;   // a termination signal deferred past a frame write
+    volatile sig_atomic_t WritingFrame = 0;
+    int WakeRead = -1;                     // the self-pipe the handlers write a byte to
+    int WakeWrite = -1;
+    bool HangUpIgnored = false;            // started under nohup
+    // Who handled each crash signal before us (the default, a sanitizer):
+    // they handle it again once the terminal is restored.
+    struct sigaction CrashPrevious[CrashSignalCount] = {};
+};
+
+extern TerminalSignalRecord TerminalSignals;
+
+int64_t MonotonicNs();
+
+// terminal_terminfo.cpp. Loads the description of term; the diagnostic when
+// it is unusable, else empty.
+struct TerminfoFacts {
+    std::string Problem;
+    int Colours = -1;
+    bool CursorShape = false;
+    std::string ShapeReset;
+    bool BackgroundErase = false;  // clearing fills with the current background
+};
+TerminfoFacts LoadTerminfo(const char* term);
+
+// terminal_session.cpp.
+// Reads the modes to give back at the end; false when they cannot be read.
+bool SaveTerminalModes();
+void PrepareLeaveBytes(std::string_view shapeReset);
+// Raw modes and the session's sequences; the frame is then unknown.
+void EnterSession();
+// Gives the terminal back as found. Async-signal-safe, and does nothing the
+// second time. cancelPartial first ends an escape sequence a write may have
+// been cut off in.
+void LeaveSession(bool cancelPartial);
+// Writes all of bytes, counting; false when the terminal is gone.
+bool WriteTerminal(std::string_view bytes);
+
+// terminal_signals.cpp.
+void InstallSignalHandlers();
+void DrainWakePipe();
+// Restores the terminal and ends the process by signalNumber's default action.
+[[noreturn]] void EndBySignal(int signalNumber);
+// The terminal is gone from under us: end the way a hang-up does.
+[[noreturn]] void EndForLostTerminal();
+// Stops the process the way the shell's job control expects; returns when it
+// is continued.
+void StopForJobControl();
+
+// terminal_input.cpp.
+// Reads what the terminal has sent, when poll said so, and decodes it.
+void ReadTerminalInput();
+// Reads without blocking whatever input is there.
+void PollTerminalInput();
+void ResolveKeyTimeout(int64_t nowNs);
+
+// terminal_host.cpp.
+// Leaves the session, stops, and comes back with a full repaint.
+void SuspendSession();

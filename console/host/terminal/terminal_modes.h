@@ -1,0 +1,32 @@
+#pragma once
+// What the terminal is switched to for the time the program runs, how that is
+// undone, and the choices made from what the environment says about it. Pure.
+
+#include <string>
+#include <string_view>
+#include <termios.h>
+
+// Raw input (no echo, no line editing, no signals or flow control from keys,
+// no CR/NL translation, eight clean bits) and output passed through untouched;
+// everything else as found.
+termios RawTermios(const termios& found);
+
+// Alternate screen, autowrap off (the bottom-right cell must never scroll),
+// bracketed paste on.
+constexpr std::string_view SessionEnterBytes = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
+
+// Everything the session changed, undone in reverse order: pen reset, cursor
+// shown and, with shapeReset (empty when the shape was never settable), its
+// shape put back, bracketed paste off, autowrap on, main screen.
+std::string SessionLeaveBytes(std::string_view shapeReset);
+
+// Why TERM names no terminal this program can draw on, or nullptr when it
+// may (terminfo has the last word).
+const char* TermNameProblem(const char* term);
+
+// The locale's character set is UTF-8, so glyphs can be sent as themselves.
+bool CodesetIsUtf8(std::string_view codeset);
+
+// Attributes are shown the monochrome way: too few colours (terminfo's count,
+// negative when it has none) or NO_COLOR set to anything but empty.
+bool ShowsMonochrome(int colourCount, const char* noColour);

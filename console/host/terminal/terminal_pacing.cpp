@@ -1,0 +1,30 @@
+#include "console/host/terminal/terminal_pacing.h"
+
+int64_t NextDelayDeadline(int64_t deadlineNs, int64_t nowNs, unsigned milliseconds)
+{
+    if (deadlineNs < nowNs - DelayStallLimitNs) deadlineNs = nowNs;
+    return deadlineNs + int64_t(milliseconds) * NanosPerMs;
+}
+
+int64_t DecoderWakeNs(int64_t decoderDeadlineMs, int64_t nowNs)
+{
+    if (decoderDeadlineMs < 0) return TimeNever;
+    const int64_t nextWholeMs = (nowNs / NanosPerMs + 1) * NanosPerMs;
+    const int64_t deadlineNs = decoderDeadlineMs * NanosPerMs;
+    return deadlineNs > nowNs ? deadlineNs : nextWholeMs;
+}
+
+int64_t CallerWakeNs(int maxMs, int64_t nowNs)
+{
+    if (maxMs < 0) return TimeNever;
+    return nowNs + int64_t(maxMs) * NanosPerMs;
+}
+
+bool WaitSpan(int64_t wakeNs, int64_t nowNs, timespec& span)
+{
+    if (wakeNs == TimeNever) return false;
+    const int64_t remainingNs = wakeNs > nowNs ? wakeNs - nowNs : 0;
+    span.tv_sec = time_t(remainingNs / 1'000'000'000);
+    span.tv_nsec = long(remainingNs % 1'000'000'000);
+    return true;
+}

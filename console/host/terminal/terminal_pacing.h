@@ -1,0 +1,38 @@
+#pragma once
+// The terminal host's time arithmetic as pure functions of monotonic clock
+// readings in nanoseconds: the frame cap, the running deadline of pauses, and
+// how long a wait may block.
+
+#include <cstdint>
+#include <ctime>
+
+constexpr int64_t NanosPerMs = 1'000'000;
+// About 60 frames a second.
+constexpr int64_t FrameIntervalNs = 16'666'667;
+// A pause deadline further in the past than this means the program was held
+// up (suspended, waiting at a prompt): the next pause starts afresh from now
+// instead of racing to catch up.
+constexpr int64_t DelayStallLimitNs = 200 * NanosPerMs;
+// A wake time that never comes, and a moment long before any reading.
+constexpr int64_t TimeNever = INT64_MAX;
+constexpr int64_t TimeLongAgo = INT64_MIN / 4;
+
+// The deadline a pause of milliseconds ends at: the previous deadline moved
+// on, so one pause's overshoot is paid back by the next, unless that deadline
+// lies more than DelayStallLimitNs behind now.
+int64_t NextDelayDeadline(int64_t deadlineNs, int64_t nowNs, unsigned milliseconds);
+
+// When the frame after one written at lastFrameNs may go out.
+constexpr int64_t FrameDueNs(int64_t lastFrameNs) { return lastFrameNs + FrameIntervalNs; }
+
+// When a wait must end for the key decoder, given its deadline in
+// milliseconds (-1: none): never before the next whole millisecond after now,
+// so a deadline the decoder has just been asked about cannot make a wait spin.
+int64_t DecoderWakeNs(int64_t decoderDeadlineMs, int64_t nowNs);
+
+// When a caller's limit of maxMs (negative: none) taken at nowNs runs out.
+int64_t CallerWakeNs(int maxMs, int64_t nowNs);
+
+// The span from nowNs to wakeNs for a timed wait, never negative; false when
+// wakeNs is TimeNever and the wait has no limit.
+bool WaitSpan(int64_t wakeNs, int64_t nowNs, timespec& span);

@@ -1,0 +1,3 @@
+#include "game/program_start.h"
+
+int main() { RunProgram(); }

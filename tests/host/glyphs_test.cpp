@@ -1,0 +1,136 @@
+#include "console/host/terminal/glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cwchar>
+#include <set>
+#include <string>
+
+#include "tests/support/vterm_screen.h"
+
+namespace {
+
+// The one code point text holds, or -1 when it is not exactly one well-formed
+// UTF-8 sequence.
+long DecodeSingleCodePoint(std::string_view text)
+{
+    if (text.empty()) return -1;
+    auto lead = uint8_t(text[0]);
+    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || text.size() != length) return -1;
+    long codePoint = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t at = 1; at < length; ++at) {
+        auto next = uint8_t(text[at]);
+        if ((next & 0xC0) != 0x80) return -1;
+        codePoint = codePoint << 6 | (next & 0x3F);
+    }
+    constexpr long Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < Smallest[length] || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return -1;
+    return codePoint;
+}
+
+bool ShowsNoInk(int code) { return code == 0x00 || code == 0x20 || code == 0xFF; }
+
+TEST(GlyphsTest, GameAndFrameCodesShowTheirShapes)
+{
+    struct Case {
+        uint8_t Code;
+        const char* Utf8;
+        char Ascii;
+    };
+    const Case cases[] = {
+        {0xC9, "╔", '+'}, {0xBB, "╗", '+'}, {0xC8, "╚", '+'}, {0xBC, "╝", '+'}, {0xCD, "═", '='},
+        {0xBA, "║", '|'}, {0xC4, "─", '-'}, {0xB3, "│", '|'}, {0xDA, "┌", '+'}, {0xCE, "╬", '+'},
+        {0xDB, "█", '#'}, {0xB0, "░", '.'}, {0xB1, "▒", ':'}, {0x10, "►", '>'}, {0x11, "◄", '<'},
+        {0x18, "↑", '^'}, {0x19, "↓", 'v'}, {0xEA, "Ω", 'O'}, {0x78, "x", 'x'}, {0x2B, "+", '+'},
+        {0x6F, "o", 'o'}, {0x58, "X", 'X'}, {0x46, "F", 'F'}, {0x01, "☺", 'o'}, {0x7F, "⌂", '^'},
+        {0x82, "é", 'e'}, {0x9A, "Ü", 'U'}, {0xA8, "¿", '?'}, {0xE1, "ß", 'B'}, {0xE3, "π", 'n'},
+        {0xF8, "°", 'o'}, {0xFB, "√", 'v'}, {0xFD, "²", '2'}, {0xFE, "■", '#'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GlyphUtf8(c.Code), c.Utf8) << "code " << int(c.Code);
+        EXPECT_EQ(GlyphAscii(c.Code), c.Ascii) << "code " << int(c.Code);
+    }
+}
+
+TEST(GlyphsTest, CodesWithoutInkAreBlanks)
+{
+    for (uint8_t code : {0x00, 0x20, 0xFF}) {
+        EXPECT_EQ(GlyphUtf8(code), " ") << int(code);
+        EXPECT_EQ(GlyphAscii(code), ' ') << int(code);
+    }
+}
+
+TEST(GlyphsTest, EveryCodeIsOneDistinctPrintableCodePoint)
+{
+    std::set<long> seen;
+    for (int code = 0; code < 256; ++code) {
+        long codePoint = DecodeSingleCodePoint(GlyphUtf8(uint8_t(code)));
+        ASSERT_GE(codePoint, 0x20) << "code " << code;
+        EXPECT_FALSE(codePoint >= 0x7F && codePoint < 0xA0) << "control character for code " << code;
+        if (!ShowsNoInk(code)) {
+            EXPECT_TRUE(seen.insert(codePoint).second) << "code " << code << " repeats a glyph";
+        }
+    }
+}
+
+TEST(GlyphsTest, EveryGlyphTakesOneColumn)
+{
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no UTF-8 locale";
+    for (int code = 0; code < 256; ++code) {
+        auto codePoint = wchar_t(DecodeSingleCodePoint(GlyphUtf8(uint8_t(code))));
+        EXPECT_EQ(wcwidth(codePoint), 1) << "code " << code;
+    }
+    std::setlocale(LC_CTYPE, "C");
+}
+
+TEST(GlyphsTest, TypedGlyphsMapBackToTheirCodes)
+{
+    for (int code = 1; code < 0xFF; ++code) {
+        long codePoint = DecodeSingleCodePoint(GlyphUtf8(uint8_t(code)));
+        EXPECT_EQ(Cp437FromCodePoint(char32_t(codePoint)), code) << "code " << code;
+    }
+    EXPECT_EQ(Cp437FromCodePoint(U'\u00A0'), 0xFF);
+    EXPECT_EQ(Cp437FromCodePoint(U' '), 0x20);
+    EXPECT_EQ(Cp437FromCodePoint(U'\u2126'), 0xEA) << "the ohm sign looks like capital omega";
+    EXPECT_EQ(Cp437FromCodePoint(U'\u03B2'), 0xE1) << "beta is drawn as the sharp s";
+}
+
+TEST(GlyphsTest, ControlsAndForeignCharactersHaveNoCode)
+{
+    for (char32_t codePoint : {U'\0', U'\x01', U'\x08', U'\x1B', U'\x7F', U'\x85', U'\x9B', U'\u4E00',
+                               U'\u20AC', U'\U0001F600', char32_t(0x110000)}) {
+        EXPECT_EQ(Cp437FromCodePoint(codePoint), -1) << std::hex << uint32_t(codePoint);
+    }
+}
+
+TEST(GlyphsTest, AsciiStandInsArePrintableAndKeepAscii)
+{
+    for (int code = 0; code < 256; ++code) {
+        char standIn = GlyphAscii(uint8_t(code));
+        EXPECT_TRUE(standIn >= 0x20 && standIn < 0x7F) << "code " << code;
+        if (code >= 0x20 && code < 0x7F) {
+            EXPECT_EQ(standIn, char(code));
+        } else if (!ShowsNoInk(code)) {
+            EXPECT_NE(standIn, ' ') << "code " << code << " would vanish";
+        }
+    }
+}
+
+TEST(GlyphsTest, TerminalShowsEveryGlyphInItsOwnCell)
+{
+    VtermScreen terminal(80, 4);
+    std::string text;
+    for (int code = 0; code < 256; ++code) {
+        if (code % 64 == 0) text += "\r\n";
+        text += GlyphUtf8(uint8_t(code));
+    }
+    terminal.Feed(text.substr(2));
+    for (int code = 0; code < 256; ++code) {
+        long codePoint = DecodeSingleCodePoint(GlyphUtf8(uint8_t(code)));
+        EXPECT_EQ(long(terminal.CellAt(code % 64 + 1, code / 64 + 1).Glyph), codePoint) << "code " << code;
+    }
+}
+
+}  // namespace

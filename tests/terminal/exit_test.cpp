@@ -1,0 +1,161 @@
+// Every way the probe can end, and what it leaves behind: the exit status and
+// the terminal exactly as it was found. Also a suspend and resume.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+
+#include "tests/terminal/probe_fixture.h"
+
+namespace {
+
+using ExitTest = ProbeTest;
+
+bool MainScreenIsBlank(const VtermScreen& screen)
+{
+    for (int row = 1; row <= screen.Rows(); ++row) {
+        if (screen.RowText(row).find_first_not_of(' ') != std::string::npos) return false;
+    }
+    return true;
+}
+
+TEST_F(ExitTest, QEndsWithZeroAndLeavesTheTerminalAsFound)
+{
+    ASSERT_TRUE(StartProbe());
+    EXPECT_TRUE(Session.Screen->AltScreen());
+    EXPECT_EQ(LastPrivateMode(Session.Output, 7), 0) << "autowrap is off while it runs";
+    EXPECT_NE(TermiosDifference(Session.TermiosBefore, CurrentTermios(Session)), "") << "raw while it runs";
+    SendBytes(Session, "q");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_TRUE(Session.Status.Exited);
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+    ExpectTerminalRestored("after q");
+    EXPECT_TRUE(MainScreenIsBlank(*Session.Screen)) << "nothing was left on the main screen";
+    EXPECT_EQ(ScreenBeforeLeaving()->RowText(ProbeKeyRow, 1, 7), "KEY 113") << "the last frame was shown";
+}
+
+struct BreakCase {
+    const char* Name;
+    const char* Bytes;   // typed, or
+    int Signal;          // sent from outside
+};
+
+void PrintTo(const BreakCase& item, std::ostream* out) { *out << item.Name; }
+
+class BreakTest : public ProbeTest, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(BreakTest, CtrlBreakShowsCaretCAndEndsWith255)
+{
+    ASSERT_TRUE(StartProbe());
+    SendKey("a");
+    if (GetParam().Signal != 0) {
+        SendSignal(Session, GetParam().Signal);
+    } else {
+        SendBytes(Session, GetParam().Bytes);
+    }
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_TRUE(Session.Status.Exited);
+    EXPECT_EQ(Session.Status.ExitCode, 255);
+    ExpectTerminalRestored("after Ctrl-Break");
+    const auto lastFrame = ScreenBeforeLeaving();
+    EXPECT_EQ(lastFrame->RowText(ProbeCursorRow, ProbeCursorColumn, ProbeCursorColumn + 2), "^C ");
+    EXPECT_EQ(lastFrame->CursorColumn(), 1) << "a line end follows";
+    EXPECT_EQ(lastFrame->CursorRow(), ProbeCursorRow + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BreakTest,
+                         ::testing::Values(BreakCase{"CtrlCTyped", "\x03", 0},
+                                           BreakCase{"Sigint", "", SIGINT}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class EndingSignalTest : public ProbeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignalTest, TheTerminalIsRestoredAndTheSignalReported)
+{
+    const int signal = GetParam();
+    ASSERT_TRUE(StartProbe());
+    SendSignal(Session, signal);
+    ASSERT_TRUE(WaitForEnd(Session));
+    const bool endedBySignal = !Session.Status.Exited && Session.Status.Signal == signal;
+    const bool reportedInCode = Session.Status.Exited && Session.Status.ExitCode == 128 + signal;
+    if (signal == SIGSEGV || signal == SIGABRT) {
+        // A sanitizer that takes the crash over ends with a code of its own.
+        EXPECT_TRUE(endedBySignal || (Session.Status.Exited && Session.Status.ExitCode != 0));
+    } else {
+        EXPECT_TRUE(endedBySignal || reportedInCode)
+            << "exited " << Session.Status.Exited << " code " << Session.Status.ExitCode << " signal "
+            << Session.Status.Signal;
+    }
+    ExpectTerminalRestored(strsignal(signal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(ExitTest, StandardInputThatIsNoTerminalEndsWithOneAndDrawsNothing)
+{
+    PtyOptions options = ProbeOptions();
+    options.StdinNotTerminal = true;
+    options.SeparateStderr = true;
+    StartPty(Session, options);
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_TRUE(Session.Status.Exited);
+    EXPECT_EQ(Session.Status.ExitCode, 1);
+    EXPECT_NE(Session.Errors, "") << "a message says why";
+    EXPECT_EQ(Session.Output, "") << "nothing was drawn";
+    EXPECT_EQ(TermiosDifference(Session.TermiosBefore, CurrentTermios(Session)), "");
+}
+
+struct SuspendCase {
+    const char* Name;
+    const char* Bytes;
+    int Signal;
+};
+
+void PrintTo(const SuspendCase& item, std::ostream* out) { *out << item.Name; }
+
+class SuspendTest : public ProbeTest, public ::testing::WithParamInterface<SuspendCase> {};
+
+TEST_P(SuspendTest, StopsWithTheTerminalRestoredAndRepaintsOnResume)
+{
+    ASSERT_TRUE(StartProbe());
+    SendKey("a");
+    if (GetParam().Signal != 0) {
+        SendSignal(Session, GetParam().Signal);
+    } else {
+        SendBytes(Session, GetParam().Bytes);
+    }
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Session.Status.Stopped; })) << "the program stops";
+    EXPECT_TRUE(Session.Status.Signal == SIGTSTP || Session.Status.Signal == SIGSTOP);
+    EXPECT_EQ(TermiosDifference(Session.TermiosBefore, Session.TermiosAtStop), "");
+    EXPECT_TRUE(WaitUntil(Session, [&] { return !Session.Screen->AltScreen(); }));
+    EXPECT_TRUE(Session.Screen->CursorVisible());
+    EXPECT_NE(LastPrivateMode(Session.Output, 7), 0);
+    EXPECT_NE(LastPrivateMode(Session.Output, 2004), 1);
+    EXPECT_TRUE(MainScreenIsBlank(*Session.Screen));
+
+    const size_t beforeResume = Session.Output.size();
+    ResumePty(Session);
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Session.Status.Continues == 1; }));
+    ASSERT_TRUE(WaitForProbeScreen()) << "everything is painted again";
+    EXPECT_TRUE(Session.Screen->AltScreen());
+    EXPECT_EQ(Text(ProbeKeyRow, 1, 6), "KEY 97");
+    EXPECT_EQ(Cell(ProbeColourLeft + 14, ProbeColourTop + 1).Foreground, TerminalColourOf(14));
+    EXPECT_NE(Session.Output.find("\x1b[?2004h", beforeResume), std::string::npos);
+    EXPECT_NE(TermiosDifference(Session.TermiosBefore, CurrentTermios(Session)), "") << "raw again";
+    EXPECT_EQ(SendKey("\x1b[1;5C"), "KEY 0 116") << "keys work after the resume";
+
+    SendBytes(Session, "q");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+    ExpectTerminalRestored("after q");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SuspendTest,
+                         ::testing::Values(SuspendCase{"CtrlZTyped", "\x1a", 0},
+                                           SuspendCase{"Sigtstp", "", SIGTSTP}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace

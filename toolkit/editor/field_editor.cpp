@@ -1,0 +1,167 @@
+#include "toolkit/editor/field_editor.h"
+
+#include "console/console.h"
+#include "toolkit/editor/field_editor_facilities.h"
+#include "toolkit/editor/field_editor_internal.h"
+#include "toolkit/screen/screen_access.h"
+#include "toolkit/screen/toolkit_globals.h"
+
+constexpr uint8_t KeyBackspace = 8;
+constexpr uint8_t KeyEnter = 13;
+constexpr uint8_t KeyEscape = 27;
+constexpr uint8_t KeyFirstPrintable = 32;
+constexpr uint8_t KeyLastPrintable = 126;
+
+// The settings of one call that the keys consult but never change.
+struct FieldCall {
+    bool& InsertMode;
+    bool Restricted;
+    uint8_t& ExitCode;
+    int8_t RecordNumber;
+    uint8_t Mode;
+};
+
+// True when the key ends the edit.
+static bool HandlePlainKey(FieldEdit& edit, const FieldCall& call, uint8_t key)
+{
+    const bool commentLine = call.Mode == CommentLineMode;
+    if (key >= KeyFirstPrintable && key <= KeyLastPrintable) {
+        TypeCharacter(edit, key, call.InsertMode);
+        return false;
+    }
+    switch (key) {
+    case KeyBackspace:
+        EraseBackward(edit);
+        return false;
+    case KeyEnter:
+        if (!call.Restricted) call.ExitCode = FieldExitDown;
+        return true;
+    case KeyEscape:
+        if (commentLine) {
+            call.ExitCode = FieldExitPageUp;
+        } else if (!call.Restricted && ChangesMade) {
+            call.ExitCode = AskSaveChanges(call.Mode) ? FieldExitSave : FieldExitLeave;
+        } else {
+            // The caller of a restricted field learns of Escape from the empty
+            // text; what was typed stays on the screen.
+            if (call.Restricted) {
+                edit.Length = 0;
+                edit.Text.Length = 0;
+            }
+            call.ExitCode = FieldExitLeave;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keys that end an ordinary edit, and a comment line's too unless it is
+// restricted; FieldExitNone for every other key.
+static uint8_t NavigationExit(uint8_t scan)
+{
+    switch (scan) {
+    case ScanUp: return FieldExitUp;
+    case ScanDown: return FieldExitDown;
+    case ScanF10: return FieldExitSave;
+    case ScanHome: return FieldExitHome;
+    case ScanEnd: return FieldExitEnd;
+    case ScanF8: return FieldExitLeave;
+    default: return FieldExitNone;
+    }
+}
+
+// Keys that end the edit of a comment line, restricted or not; FieldExitNone
+// for every other key.
+static uint8_t CommentLineExit(uint8_t scan)
+{
+    switch (scan) {
+    case ScanPageDown: return FieldExitPageDown;
+    case ScanPageUp: return FieldExitPageUp;
+    case ScanAltY: return FieldExitDeleteLine;
+    case ScanAltN: return FieldExitInsertLine;
+    default: return FieldExitNone;
+    }
+}
+
+// True when the key ends the edit.
+static bool HandleExtendedKey(FieldEdit& edit, const FieldCall& call, uint8_t scan)
+{
+    const bool commentLine = call.Mode == CommentLineMode;
+    switch (scan) {
+    case ScanLeft: MoveLeft(edit); return false;
+    case ScanRight: MoveRight(edit); return false;
+    case ScanCtrlLeft: WordLeft(edit); return false;
+    case ScanCtrlRight: WordRight(edit); return false;
+    case ScanDelete: DeleteAtCursor(edit); return false;
+    case ScanInsert: call.InsertMode = !call.InsertMode; return false;
+    default: break;
+    }
+    if (commentLine) {
+        const uint8_t exitCode = CommentLineExit(scan);
+        if (exitCode != FieldExitNone) {
+            // Deleting or inserting a line changes the comments.
+            if (scan == ScanAltY || scan == ScanAltN) ChangesMade = true;
+            call.ExitCode = exitCode;
+            return true;
+        }
+        if (scan == ScanAltP) PrintFromField(call.Mode, call.RecordNumber);
+    }
+    if (call.Restricted) return false;
+    const uint8_t exitCode = NavigationExit(scan);
+    if (exitCode != FieldExitNone) {
+        call.ExitCode = exitCode;
+        return true;
+    }
+    switch (scan) {
+    case ScanF6:
+        if (!AskDeleteRecord()) return false;
+        call.ExitCode = FieldExitDeleteRecord;
+        return true;
+    case ScanF4:
+        PasteFromField();
+        return false;
+    case ScanPageDown:
+        OpenCommentPages(call.RecordNumber);
+        SetForeground(0);
+        SetBackground(15);
+        return false;
+    case ScanAltP:
+        if (!commentLine) PrintFromField(call.Mode, call.RecordNumber);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void EditField(ShortString& text, int16_t length, int16_t maxLength, bool& insertMode,
+               bool restricted, uint8_t& exitCode, int8_t recordNumber, uint8_t mode)
+{
+    const WindowCorners window = CurrentWindow();
+    FieldEdit edit{
+        .Text = text,
+        .Length = length,
+        .MaxLength = maxLength > 255 ? 255 : maxLength < 1 ? 1 : maxLength,
+        .Width = window.Right - window.Left + 1,
+        .Height = window.Bottom - window.Top + 1,
+        .StartColumn = CursorColumn(),
+        .StartRow = CursorRow(),
+        .FirstKey = mode != CommentLineMode,
+    };
+    const FieldCall call{insertMode, restricted, exitCode, recordNumber, mode};
+
+    WriteText(text);
+    PlaceCursorAt(edit, 1);
+    SetCursorVisible(true);
+    exitCode = FieldExitNone;
+    bool ended = false;
+    while (!ended) {
+        const uint8_t key = ReadKeyByte();
+        if (key == 0) {
+            ended = HandleExtendedKey(edit, call, ReadKeyByte());
+        } else {
+            ended = HandlePlainKey(edit, call, key);
+        }
+    }
+    SetCursorVisible(false);
+}

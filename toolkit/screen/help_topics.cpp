@@ -1,0 +1,31 @@
+#include "toolkit/screen/help_viewer.h"
+
+// The trailing blanks are part of the titles.
+const std::string_view HelpTopicTitles[HelpTitledTopics] = {
+    "Files Menu",
+    "Menu Menu",
+    "Record List",
+    "Single Field Search",
+    "Data Entry",
+    "Comment Screens",
+    "Printing Records",
+    "Field Search Request",
+    "Record Search",
+    "Sort List by Field",
+    "DEFINE FILE",
+    "Define Titles",
+    "Remove Base  ",
+    "Insert Field ",
+    "Delete Field ",
+    "Define Searches",
+    "Set Colors",
+    "Longer Field",
+    "Shorter Field",
+    "Comment Search",
+    "Display fields",
+    "Output File name",
+    "File Output",
+    "Search Menu",
+    "Import     ",
+    "Search info ",
+};
