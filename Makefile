@@ -5,7 +5,7 @@ FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRAWLY_WERROR=ON
 
-.PHONY: all build test bench asan-test fuzz check-deps clean
+.PHONY: all build play install test bench asan-test fuzz check-deps clean
 
 all: build
 
@@ -15,6 +15,16 @@ check-deps:
 build: check-deps
 	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
+
+# Builds the game if needed and starts it in this terminal.
+play: check-deps
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target crawlywobblers
+	@$(BUILD_DIR)/crawlywobblers
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
