@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include "console/host/host.h"
+#include "console/printer_channel.h"
 
 uint8_t ScreenCells[ScreenBytes];
 ConsoleRecord Console;
@@ -24,6 +25,7 @@ void StartConsole()
     HostStart();
     Console.Window = WindowCorners{};
     Console.Attribute = ScreenCells[CellOffset(Console.CursorX, Console.CursorY) + 1] & 0x7F;
+    StartPrinterChannel();
 }
 
 static int WindowWidth() { return Console.Window.Right - Console.Window.Left + 1; }

@@ -4,7 +4,7 @@
 namespace {
 
 constexpr int Goes = -1;  // the edit goes on
-constexpr int Asks = -2;  // a question comes first; tested on its own
+constexpr int Asks = -2;  // a question or a message box comes first; tested on its own
 
 struct ExitCase {
     const char* Name;
@@ -29,8 +29,8 @@ const ExitCase ExitCases[] = {
     {"AltN", KeyAltN, {Goes, Goes, FieldExitInsertLine, FieldExitInsertLine}},
     {"F6", KeyF6, {Asks, Goes, Asks, Goes}},
     {"F1", KeyF1, {Goes, Goes, Goes, Goes}},
-    {"F4", KeyF4, {Goes, Goes, Goes, Goes}},
-    {"AltP", KeyAltP, {Goes, Goes, Goes, Goes}},
+    {"F4", KeyF4, {Asks, Goes, Asks, Goes}},
+    {"AltP", KeyAltP, {Asks, Goes, Asks, Asks}},
     {"F2", Ext(60), {Goes, Goes, Goes, Goes}},
     {"ScanZero", Ext(0), {Goes, Goes, Goes, Goes}},
     {"Scan255", Ext(255), {Goes, Goes, Goes, Goes}},

@@ -214,6 +214,11 @@ std::string NextKey(const StreamField& field, ByteReader& bytes)
         const uint8_t scan = Scans[pick % 11];
         // PgDn in an unrestricted ordinary field opens the comment pages.
         if (scan == 81 && !field.Restricted && field.Mode != CommentLineMode) return Extended(77);
+        // F4 and Alt-P report in a message box, drawn for the whole screen as
+        // the window; an Enter typed with the key closes it at once.
+        const bool reports = (scan == 62 && !field.Restricted) ||
+                             (scan == 25 && (!field.Restricted || field.Mode == CommentLineMode));
+        if (reports) return WholeScreen(field) ? Extended(scan) + "\r" : Extended(75);
         return Extended(scan);
     }
     case 21: {

@@ -1,0 +1,18 @@
+#pragma once
+// The comment pages editor: the two pages of 21 lines of the record's
+// comments on a screen of their own, edited line by line.
+
+#include <cstdint>
+
+#include "console/short_string.h"
+
+// Shows page 1 of the comment block behind CommentBuffer, which must be a
+// valid block, headed with the name of recordNumber and the first 43
+// characters of title, and edits it a line at a time with EditField in
+// comment-line mode and CommentInsertMode, until F8, or Esc or PgUp on page
+// 1. Each line is stored back into the block as its edit ends. The whole
+// screen is kept in a heap block meanwhile (exhausted memory ends the program
+// before anything is drawn) and is put back cell for cell on leaving, with the
+// window the whole screen and the cursor visible at the position it had on
+// entry. The colours are left as the pages had them.
+void EditComments(int8_t recordNumber, ShortString title);
