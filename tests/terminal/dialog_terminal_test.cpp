@@ -67,10 +67,14 @@ protected:
         options.Program = CRAWLY_DIALOG_PROBE;
         options.Arguments = {Directory.string()};
         StartPty(Session, options);
-        return WaitUntil(Session, [&] {
+        const bool ready = WaitUntil(Session, [&] {
             return Text(DialogProbeTitleRow, DialogProbeTitleColumn, DialogProbeTitleColumn + 11) == DialogProbeTitle &&
                    Text(DialogProbeStatusRow, 1, 7) == "READY 0";
         });
+        // The first frame is large and may arrive in several reads: the rest
+        // of it has to be in before the screen is taken as the "before".
+        PumpFor(Session, 300);
+        return ready;
     }
 
     VtermCell Cell(int column, int row) const { return Session.Screen->CellAt(column, row); }

@@ -1,7 +1,6 @@
 #include "tests/terminal/probe_fixture.h"
 
 #include <cstdlib>
-#include <utility>
 
 #include "tests/terminal/cp437_expected.h"
 
@@ -12,40 +11,19 @@ PtyOptions ProbeOptions()
     return options;
 }
 
-int TerminalColourOf(int pcColour)
-{
-    static constexpr int terminalOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return terminalOrder[pcColour & 7] + (pcColour & 8);
-}
-
 bool ProbeTest::StartProbe(const PtyOptions& options)
 {
     StartPty(Session, options);
     return WaitForProbeScreen();
 }
 
-// The terminal cell where text starts, cell by cell, or {0, 0}.
-static std::pair<int, int> FindText(const VtermScreen& screen, std::string_view text)
-{
-    for (int row = 1; row <= screen.Rows(); ++row) {
-        for (int column = 1; column + int(text.size()) - 1 <= screen.Columns(); ++column) {
-            int matched = 0;
-            while (matched < int(text.size()) &&
-                   screen.CellAt(column + matched, row).Glyph == char32_t(text[size_t(matched)]))
-                ++matched;
-            if (matched == int(text.size())) return {column, row};
-        }
-    }
-    return {0, 0};
-}
-
 bool ProbeTest::WaitForProbeScreen()
 {
     return WaitUntil(Session, [&] {
-        const auto [column, row] = FindText(*Session.Screen, "CONSOLE PROBE");
-        if (column == 0) return false;
-        OriginColumn = column - (ProbeLabelColumn - 1);
-        OriginRow = row - (ProbeTitleRow - 1);
+        const TerminalCell title = FindText(*Session.Screen, "CONSOLE PROBE");
+        if (title.Column == 0) return false;
+        OriginColumn = title.Column - (ProbeLabelColumn - 1);
+        OriginRow = title.Row - (ProbeTitleRow - 1);
         return OriginColumn >= 1 && OriginRow >= 1 && ProbeScreenComplete();
     });
 }
@@ -117,32 +95,4 @@ std::string ProbeTest::SendKey(std::string_view bytes)
 {
     SendBytes(Session, bytes);
     return WaitForKeyCount(KeysShown + 1);
-}
-
-std::unique_ptr<VtermScreen> ProbeTest::ScreenBeforeLeaving() const
-{
-    auto replay = std::make_unique<VtermScreen>(Session.Screen->Columns(), Session.Screen->Rows());
-    const size_t leave = Session.Output.rfind("\x1b[?1049l");
-    replay->Feed(std::string_view(Session.Output).substr(0, leave));
-    return replay;
-}
-
-void ProbeTest::ExpectTerminalRestored(const char* when)
-{
-    SCOPED_TRACE(when);
-    const bool failedBefore = HasFailure();
-    const VtermScreen& screen = *Session.Screen;
-    const std::string& output = Session.Output;
-    EXPECT_FALSE(screen.AltScreen()) << "the main screen is back";
-    EXPECT_TRUE(screen.CursorVisible());
-    EXPECT_EQ(screen.CursorShape(), 1) << "the cursor has its normal block shape";
-    EXPECT_NE(LastPrivateMode(output, 7), 0) << "autowrap is on again";
-    EXPECT_NE(LastPrivateMode(output, 2004), 1) << "bracketed paste is off";
-    EXPECT_NE(LastPrivateMode(output, 1), 1) << "cursor keys are back in normal mode";
-    const size_t keypadApplication = output.rfind("\x1b=");
-    if (keypadApplication != std::string::npos) {
-        EXPECT_NE(output.find("\x1b>", keypadApplication), std::string::npos) << "the keypad is normal again";
-    }
-    EXPECT_EQ(TermiosDifference(Session.TermiosBefore, CurrentTermios(Session)), "");
-    if (!failedBefore && HasFailure()) ADD_FAILURE() << "output tail: " << Printable(output.substr(output.size() > 300 ? output.size() - 300 : 0));
 }

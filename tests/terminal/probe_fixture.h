@@ -9,12 +9,10 @@
 
 #include "tests/terminal/probe_layout.h"
 #include "tests/terminal/pty_session.h"
+#include "tests/terminal/terminal_checks.h"
 
 // Options that run the probe; the rest as the test wants.
 PtyOptions ProbeOptions();
-
-// The PC colour number's terminal colour: PC 1 blue is the terminal's 4.
-int TerminalColourOf(int pcColour);
 
 class ProbeTest : public ::testing::Test {
 public:
@@ -42,11 +40,6 @@ public:
     // showed more.
     std::string WaitForKeyCount(int count);
 
-    // The screen the probe showed last, replayed from its output up to the
-    // moment it left the alternate screen.
-    std::unique_ptr<VtermScreen> ScreenBeforeLeaving() const;
-
-    // Main screen back, cursor shown in its normal shape, every mode the
-    // session set undone, and the terminal's settings as they were before.
-    void ExpectTerminalRestored(const char* when);
+    std::unique_ptr<VtermScreen> ScreenBeforeLeaving() const { return ::ScreenBeforeLeaving(Session); }
+    void ExpectTerminalRestored(const char* when) const { ::ExpectTerminalRestored(Session, when); }
 };

@@ -1,0 +1,395 @@
+// The game itself in a real terminal: the title screen cell for cell, the
+// bug-count prompt's answers, the screen of a round, every way out with its
+// exit status, and the terminal given back as it was found.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/terminal/pty_session.h"
+#include "tests/terminal/terminal_checks.h"
+
+namespace {
+
+enum PcColour : int {
+    ColourBlack = 0,
+    ColourBlue = 1,
+    ColourGreen = 2,
+    ColourMagenta = 5,
+    ColourLightBlue = 9,
+    ColourLightGreen = 10,
+    ColourLightCyan = 11,
+    ColourYellow = 14,
+    ColourWhite = 15,
+};
+
+constexpr int ScreenColumns = 80;
+constexpr int ScreenRows = 25;
+constexpr int AnswerColumn = 56;
+constexpr int PromptRow = 23;
+
+enum CheckKind {
+    CheckCell,         // glyph and colours, the foreground only where something shows
+    CheckBackground,   // whatever stands there, on this background
+    CheckNothing,
+};
+
+struct ExpectedCell {
+    char32_t Glyph = U' ';
+    int Foreground = ColourBlack;
+    int Background = ColourBlack;
+    CheckKind Check = CheckCell;
+};
+
+struct ExpectedScreen {
+    std::vector<ExpectedCell> Cells = std::vector<ExpectedCell>(ScreenColumns * ScreenRows);
+
+    ExpectedCell& At(int column, int row) { return Cells[size_t((row - 1) * ScreenColumns + column - 1)]; }
+    const ExpectedCell& At(int column, int row) const
+    {
+        return Cells[size_t((row - 1) * ScreenColumns + column - 1)];
+    }
+};
+
+void Fill(ExpectedScreen& screen, int left, int top, int right, int bottom, int foreground, int background)
+{
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column)
+            screen.At(column, row) = {U' ', foreground, background, CheckCell};
+}
+
+void Put(ExpectedScreen& screen, int column, int row, std::string_view text, int foreground, int background)
+{
+    for (char character : text) screen.At(column++, row) = {char32_t(character), foreground, background, CheckCell};
+}
+
+void Frame(ExpectedScreen& screen, int left, int top, int right, int bottom, int foreground, int background)
+{
+    auto put = [&](int column, int row, char32_t glyph) {
+        screen.At(column, row) = {glyph, foreground, background, CheckCell};
+    };
+    put(left, top, U'\u2554');
+    put(right, top, U'\u2557');
+    put(left, bottom, U'\u255A');
+    put(right, bottom, U'\u255D');
+    for (int column = left + 1; column < right; ++column) {
+        put(column, top, U'\u2550');
+        put(column, bottom, U'\u2550');
+    }
+    for (int row = top + 1; row < bottom; ++row) {
+        put(left, row, U'\u2551');
+        put(right, row, U'\u2551');
+    }
+}
+
+// Green screen with the title, the blue area inside the yellow playfield
+// frame, the instructions in their light blue frame on magenta, and the
+// prompt with its two answer cells empty.
+ExpectedScreen TitleScreen()
+{
+    static constexpr std::string_view instructions[] = {
+        "CATCH THE BUGS TO A QUARTER OF THE SCREEN",
+        "            IF YOU CAN",
+        "",
+        "Enter:      turn Wall Draw on/off.",
+        "Arrows:     draw  walls (when Wall On )",
+        "            erase walls (when Wall Off)",
+        " Space:     slow down",
+        "   Tab:     disable/enable Boring altogether.",
+        "     F:     turn food attractor off/on.",
+        "     K:     use bug spray (15 limit)",
+        "Escape:    to exit.",
+        "",
+        "--------   Sometimes the Bugs can bore your wall--",
+        "--------   Sometimes the Bugs build walls    -----",
+        "--------   Sometimes the Bugs multiply       -----",
+    };
+    ExpectedScreen screen;
+    Fill(screen, 1, 1, 80, 25, ColourYellow, ColourGreen);
+    Put(screen, 35, 1, "CRAWLYWOBBLERS 3", ColourYellow, ColourGreen);
+    Fill(screen, 3, 3, 78, 23, ColourYellow, ColourBlue);
+    Frame(screen, 2, 2, 79, 24, ColourYellow, ColourGreen);
+    Frame(screen, 18, 5, 72, 21, ColourLightBlue, ColourMagenta);
+    Fill(screen, 19, 6, 71, 20, ColourLightCyan, ColourMagenta);
+    int row = 6;
+    for (std::string_view line : instructions) Put(screen, 20, row++, line, ColourLightCyan, ColourMagenta);
+    Put(screen, 30, PromptRow, "HOW MANY BUGS? (1 to 24)    ", ColourLightGreen, ColourBlue);
+    return screen;
+}
+
+// What a round keeps and adds: the title row and frame, a black playfield
+// whose bugs and walls come and go, and the status texts. The borer's notice
+// comes and goes on its own, so its cells are left out.
+ExpectedScreen RoundScreen()
+{
+    ExpectedScreen screen = TitleScreen();
+    Fill(screen, 3, 3, 78, 23, ColourWhite, ColourBlack);
+    for (int row = 3; row <= 23; ++row)
+        for (int column = 3; column <= 78; ++column) screen.At(column, row).Check = CheckBackground;
+    for (int column = 10; column <= 21; ++column) screen.At(column, 1).Check = CheckNothing;
+    Put(screen, 60, 1, "WALL OFF", ColourWhite, ColourGreen);
+    Put(screen, 3, 25, "ESCAPE to Exit", ColourWhite, ColourGreen);
+    Put(screen, 57, 25, "Spray left: ", ColourYellow, ColourGreen);
+    Put(screen, 70, 25, "15", ColourWhite, ColourGreen);
+    return screen;
+}
+
+bool IsBlank(char32_t glyph) { return glyph == U' ' || glyph == U'\u00A0'; }
+
+bool IsBugGlyph(char32_t glyph)
+{
+    return glyph == U'x' || glyph == U'\u25C4' || glyph == U'\u03A9' || glyph == U'+' || glyph == U'o';
+}
+
+// A blank's foreground cannot be seen, so the writer owes none.
+bool Matches(const VtermCell& cell, const ExpectedCell& expected)
+{
+    if (expected.Check == CheckNothing) return true;
+    if (cell.Background != TerminalColourOf(expected.Background) || cell.Reverse) return false;
+    if (expected.Check == CheckBackground) return true;
+    if (IsBlank(expected.Glyph)) return IsBlank(cell.Glyph);
+    return cell.Glyph == expected.Glyph && cell.Foreground == TerminalColourOf(expected.Foreground) &&
+           !cell.Bold && !cell.Blink && !cell.Underline;
+}
+
+std::string Describe(const VtermCell& cell)
+{
+    return "'" + Utf8Of(cell.Glyph) + "' fg " + std::to_string(cell.Foreground) + " bg " +
+           std::to_string(cell.Background) + (cell.Bold ? " bold" : "") + (cell.Blink ? " blink" : "") +
+           (cell.Reverse ? " reverse" : "") + (cell.Underline ? " underline" : "");
+}
+
+class GameTerminalTest : public ::testing::Test {
+public:
+    PtySession Session;
+    int OriginColumn = 1;   // terminal cell of the game's screen cell (1, 1)
+    int OriginRow = 1;
+
+    void StartGame(int columns = ScreenColumns, int rows = ScreenRows)
+    {
+        PtyOptions options;
+        options.Program = CRAWLY_GAME;
+        options.Columns = columns;
+        options.Rows = rows;
+        StartPty(Session, options);
+    }
+
+    VtermCell Cell(int column, int row) const
+    {
+        return Session.Screen->CellAt(OriginColumn + column - 1, OriginRow + row - 1);
+    }
+
+    std::string Text(int row, int first, int last) const
+    {
+        return Session.Screen->RowText(OriginRow + row - 1, OriginColumn + first - 1, OriginColumn + last - 1);
+    }
+
+    bool CursorAt(int column, int row) const
+    {
+        return Session.Screen->CursorColumn() == OriginColumn + column - 1 &&
+               Session.Screen->CursorRow() == OriginRow + row - 1;
+    }
+
+    // The first cells that differ, "" when none.
+    std::string Differences(const ExpectedScreen& expected) const
+    {
+        std::string differences;
+        int count = 0;
+        for (int row = 1; row <= ScreenRows; ++row) {
+            for (int column = 1; column <= ScreenColumns; ++column) {
+                const VtermCell cell = Cell(column, row);
+                const ExpectedCell& want = expected.At(column, row);
+                if (Matches(cell, want)) continue;
+                if (++count > 8) return differences + "...";
+                differences += std::to_string(column) + "," + std::to_string(row) + ": " + Describe(cell) +
+                               ", want '" + Utf8Of(want.Glyph) + "' fg " +
+                               std::to_string(TerminalColourOf(want.Foreground)) + " bg " +
+                               std::to_string(TerminalColourOf(want.Background)) + "; ";
+            }
+        }
+        return differences;
+    }
+
+    bool PromptWaiting() const
+    {
+        return Session.Screen->AltScreen() && Session.Screen->CursorVisible() && CursorAt(AnswerColumn, PromptRow);
+    }
+
+    // The whole title screen, with the cursor waiting in the first answer cell.
+    [[nodiscard]] bool WaitForTitleScreen()
+    {
+        const ExpectedScreen title = TitleScreen();
+        return WaitUntil(Session, [&] { return PromptWaiting() && Differences(title).empty(); });
+    }
+
+    int BugsShown() const
+    {
+        int bugs = 0;
+        for (int row = 3; row <= 23; ++row)
+            for (int column = 3; column <= 78; ++column) bugs += IsBugGlyph(Cell(column, row).Glyph) ? 1 : 0;
+        return bugs;
+    }
+
+    // The round's screen with the cursor hidden and, once every bug has had its
+    // first turn, that many bugs on the playfield.
+    [[nodiscard]] bool WaitForRound(int bugs)
+    {
+        const ExpectedScreen round = RoundScreen();
+        return WaitUntil(Session, [&] {
+            return !Session.Screen->CursorVisible() && BugsShown() == bugs && Differences(round).empty();
+        });
+    }
+
+    // Types an answer and waits until the answer cells show it.
+    [[nodiscard]] bool TypeAnswer(std::string_view answer)
+    {
+        SendBytes(Session, answer);
+        const std::string shown = std::string(answer) + std::string(2 - answer.size(), ' ');
+        return WaitUntil(Session, [&] { return Text(PromptRow, AnswerColumn, AnswerColumn + 1) == shown; });
+    }
+
+    std::string ScreenText() const
+    {
+        std::string text;
+        for (int row = 1; row <= Session.Screen->Rows(); ++row) text += Session.Screen->RowText(row) + "\n";
+        return text;
+    }
+};
+
+bool LastFrameIsBlank(const PtySession& session)
+{
+    const auto lastFrame = ScreenBeforeLeaving(session);
+    for (int row = 1; row <= lastFrame->Rows(); ++row) {
+        if (lastFrame->RowText(row).find_first_not_of(' ') != std::string::npos) return false;
+    }
+    return true;
+}
+
+TEST_F(GameTerminalTest, TheTitleScreenShowsCellForCellWithTheCursorInTheAnswer)
+{
+    StartGame();
+    ASSERT_TRUE(WaitForTitleScreen()) << Differences(TitleScreen()) << "\n" << ScreenText();
+    EXPECT_EQ(Session.Screen->CursorShape(), 2) << "an underline cursor";
+    EXPECT_TRUE(Session.Screen->AltScreen());
+}
+
+TEST_F(GameTerminalTest, WrongAnswersAreIgnoredRoundsStartAndEndAndAnEmptyAnswerQuits)
+{
+    StartGame();
+    ASSERT_TRUE(WaitForTitleScreen()) << Differences(TitleScreen());
+    for (const char* wrong : {"25", "x"}) {
+        SCOPED_TRACE(wrong);
+        ASSERT_TRUE(TypeAnswer(wrong));
+        SendBytes(Session, "\r");
+        ASSERT_TRUE(WaitUntil(Session, [&] { return Text(PromptRow, AnswerColumn, AnswerColumn + 1) == "  "; }));
+        PumpFor(Session, 300);
+        EXPECT_EQ(Differences(TitleScreen()), "") << "no message and no round";
+        EXPECT_TRUE(PromptWaiting());
+    }
+    for (int bugs : {24, 1}) {
+        SCOPED_TRACE(bugs);
+        ASSERT_TRUE(TypeAnswer(std::to_string(bugs)));
+        SendBytes(Session, "\r");
+        ASSERT_TRUE(WaitForRound(bugs)) << Differences(RoundScreen()) << " bugs " << BugsShown() << "\n"
+                                        << ScreenText();
+        // Bugs are drawn one by one in the first tick, so a round of more
+        // bugs passes through this count too; the first births come hundreds
+        // of ticks later.
+        PumpFor(Session, 100);
+        EXPECT_EQ(BugsShown(), bugs) << "no more bugs come";
+        SendBytes(Session, "\x1b");
+        ASSERT_TRUE(WaitForTitleScreen()) << "drawn anew: " << Differences(TitleScreen());
+    }
+    SendBytes(Session, "\r");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_TRUE(Session.Status.Exited);
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+    EXPECT_TRUE(LastFrameIsBlank(Session)) << "the exit routine clears the screen";
+    ExpectTerminalRestored(Session, "after an empty answer");
+}
+
+struct EndingCase {
+    const char* Name;
+    bool InRound;      // typed during a round of twelve bugs, else at the prompt
+    const char* Bytes; // typed, or
+    int Signal;        // sent from outside
+    int ExitCode;      // -1: ended by the signal
+};
+
+void PrintTo(const EndingCase& item, std::ostream* out) { *out << item.Name; }
+
+class GameEndingTest : public GameTerminalTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(GameEndingTest, EndsWithItsStatusAndGivesTheTerminalBack)
+{
+    const EndingCase& ending = GetParam();
+    StartGame();
+    ASSERT_TRUE(WaitForTitleScreen()) << Differences(TitleScreen());
+    if (ending.InRound) {
+        ASSERT_TRUE(TypeAnswer("12"));
+        SendBytes(Session, "\r");
+        ASSERT_TRUE(WaitForRound(12)) << Differences(RoundScreen());
+    }
+    if (ending.Signal != 0) {
+        SendSignal(Session, ending.Signal);
+    } else {
+        SendBytes(Session, ending.Bytes);
+    }
+    ASSERT_TRUE(WaitForEnd(Session));
+    if (ending.ExitCode < 0) {
+        EXPECT_FALSE(Session.Status.Exited) << "exit code " << Session.Status.ExitCode;
+        EXPECT_EQ(Session.Status.Signal, ending.Signal);
+    } else {
+        EXPECT_TRUE(Session.Status.Exited);
+        EXPECT_EQ(Session.Status.ExitCode, ending.ExitCode);
+        EXPECT_TRUE(LastFrameIsBlank(Session)) << "the exit routine clears the screen";
+    }
+    ExpectTerminalRestored(Session, ending.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GameEndingTest,
+                         ::testing::Values(EndingCase{"ZeroAtThePrompt", false, "0\r", 0, 0},
+                                           EndingCase{"EscapeAtThePrompt", false, "\x1b", 0, 0},
+                                           EndingCase{"CtrlCAtThePrompt", false, "\x03", 0, 255},
+                                           EndingCase{"CtrlCInARound", true, "\x03", 0, 255},
+                                           EndingCase{"SigtermAtThePrompt", false, "", SIGTERM, -1},
+                                           EndingCase{"SigtermInARound", true, "", SIGTERM, -1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(GameTerminalTest, ALargerTerminalShowsTheTitleScreenCentred)
+{
+    constexpr int columns = 100;
+    constexpr int rows = 30;
+    StartGame(columns, rows);
+    ASSERT_TRUE(WaitUntil(Session, [&] {
+        const TerminalCell title = FindText(*Session.Screen, "CRAWLYWOBBLERS 3");
+        if (title.Column == 0) return false;
+        OriginColumn = title.Column - 34;
+        OriginRow = title.Row;
+        return true;
+    })) << ScreenText();
+    const int left = OriginColumn - 1;
+    const int top = OriginRow - 1;
+    EXPECT_LE(std::abs(left - (columns - ScreenColumns - left)), 1) << "left margin " << left;
+    EXPECT_LE(std::abs(top - (rows - ScreenRows - top)), 1) << "top margin " << top;
+    ASSERT_TRUE(WaitForTitleScreen()) << Differences(TitleScreen());
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const bool inside = column > left && column <= left + ScreenColumns && row > top && row <= top + ScreenRows;
+            if (!inside) {
+                EXPECT_TRUE(IsBlank(Session.Screen->CellAt(column, row).Glyph)) << column << "," << row;
+            }
+        }
+    }
+    SendBytes(Session, "\x1b");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+    ExpectTerminalRestored(Session, "after Escape");
+}
+
+}  // namespace

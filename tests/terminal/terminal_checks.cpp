@@ -1,0 +1,54 @@
+#include "tests/terminal/terminal_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+int TerminalColourOf(int pcColour)
+{
+    static constexpr int terminalOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return terminalOrder[pcColour & 7] + (pcColour & 8);
+}
+
+TerminalCell FindText(const VtermScreen& screen, std::string_view text)
+{
+    for (int row = 1; row <= screen.Rows(); ++row) {
+        for (int column = 1; column + int(text.size()) - 1 <= screen.Columns(); ++column) {
+            int matched = 0;
+            while (matched < int(text.size()) &&
+                   screen.CellAt(column + matched, row).Glyph == char32_t(text[size_t(matched)]))
+                ++matched;
+            if (matched == int(text.size())) return {column, row};
+        }
+    }
+    return {};
+}
+
+std::unique_ptr<VtermScreen> ScreenBeforeLeaving(const PtySession& session)
+{
+    auto replay = std::make_unique<VtermScreen>(session.Screen->Columns(), session.Screen->Rows());
+    const size_t leave = session.Output.rfind("\x1b[?1049l");
+    replay->Feed(std::string_view(session.Output).substr(0, leave));
+    return replay;
+}
+
+void ExpectTerminalRestored(const PtySession& session, const char* when)
+{
+    SCOPED_TRACE(when);
+    const bool failedBefore = ::testing::Test::HasFailure();
+    const VtermScreen& screen = *session.Screen;
+    const std::string& output = session.Output;
+    EXPECT_FALSE(screen.AltScreen()) << "the main screen is back";
+    EXPECT_TRUE(screen.CursorVisible());
+    EXPECT_EQ(screen.CursorShape(), 1) << "the cursor has its normal block shape";
+    EXPECT_NE(LastPrivateMode(output, 7), 0) << "autowrap is on again";
+    EXPECT_NE(LastPrivateMode(output, 2004), 1) << "bracketed paste is off";
+    EXPECT_NE(LastPrivateMode(output, 1), 1) << "cursor keys are back in normal mode";
+    const size_t keypadApplication = output.rfind("\x1b=");
+    if (keypadApplication != std::string::npos) {
+        EXPECT_NE(output.find("\x1b>", keypadApplication), std::string::npos) << "the keypad is normal again";
+    }
+    EXPECT_EQ(TermiosDifference(session.TermiosBefore, CurrentTermios(session)), "");
+    if (!failedBefore && ::testing::Test::HasFailure())
+        ADD_FAILURE() << "output tail: " << Printable(output.substr(output.size() > 300 ? output.size() - 300 : 0));
+}

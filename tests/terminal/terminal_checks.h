@@ -1,0 +1,30 @@
+#pragma once
+// Checks that hold for any program run in a PtySession: where a text stands,
+// which terminal colour a PC colour shows as, the last frame before the
+// program left the alternate screen, and the terminal given back as found.
+
+#include <memory>
+#include <string_view>
+
+#include "tests/terminal/pty_session.h"
+
+// The PC colour number's terminal colour: PC 1 blue is the terminal's 4.
+int TerminalColourOf(int pcColour);
+
+struct TerminalCell {
+    int Column = 0;  // 0 when not found
+    int Row = 0;
+};
+
+// The first terminal cell where text starts, matched glyph for glyph (ASCII
+// text only).
+TerminalCell FindText(const VtermScreen& screen, std::string_view text);
+
+// The screen the program showed last, replayed from its output up to the
+// moment it left the alternate screen.
+std::unique_ptr<VtermScreen> ScreenBeforeLeaving(const PtySession& session);
+
+// Main screen back, cursor shown in its normal shape, every mode the session
+// set undone, and the terminal's settings as they were before. Adds gtest
+// failures; when names the moment in them.
+void ExpectTerminalRestored(const PtySession& session, const char* when);

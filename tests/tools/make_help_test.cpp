@@ -1,0 +1,201 @@
+// The help-file tool: sources and the exact bytes they make, every kind of
+// rejection with its line, and the tool itself, which never leaves a partial
+// or changed file behind a rejected source.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/make_help/help_source.h"
+
+namespace {
+
+// A help record written out by hand: line k's length byte at (k - 1) * 80,
+// its characters after it, zeros everywhere else.
+std::string Page(const std::vector<std::string>& lines)
+{
+    std::string record(2000, '\0');
+    for (size_t k = 0; k < lines.size(); ++k) {
+        record[k * 80] = char(lines[k].size());
+        for (size_t i = 0; i < lines[k].size(); ++i) record[k * 80 + 1 + i] = lines[k][i];
+    }
+    return record;
+}
+
+std::string Lines(int count, const std::string& line)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line + "\n";
+    return text;
+}
+
+struct BuildCase {
+    const char* Name;
+    std::string Source;
+    std::string Expected;
+};
+
+TEST(MakeHelpTest, SourcesMakeTheseExactBytes)
+{
+    const std::string longest(79, 'w');
+    const BuildCase cases[] = {
+        {"one line", "@topic 1\nHello\n", Page({"Hello"})},
+        {"no line end at the end", "@topic 1 Intro\nHello", Page({"Hello"})},
+        {"empty lines inside a page stay, trailing ones go",
+         "\n\n@topic 1 First\r\nA\r\n\r\n  B  \r\n\r\n\r\n@topic 2 Second\nC\n\n",
+         Page({"A", "", "  B  "}) + Page({"C"})},
+        {"a topic with no lines is an empty page", "@topic 1\n@topic 2\nx\n", Page({}) + Page({"x"})},
+        {"twenty lines of 79 characters, then empty lines",
+         "@topic 1\n" + Lines(20, longest) + "\n\n\n",
+         Page(std::vector<std::string>(20, longest))},
+        {"every printable character", "@topic 1\n !\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~\n",
+         Page({" !\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~"})},
+        {"blanks after the topic number", "@topic    1   Title with  blanks\nx\n", Page({"x"})},
+    };
+    for (const BuildCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const HelpBuildResult result = BuildHelpFile(test.Source);
+        ASSERT_TRUE(result.Ok) << result.Line << ": " << result.Message;
+        EXPECT_EQ(result.Bytes, test.Expected);
+    }
+
+    const HelpBuildResult two = BuildHelpFile("@topic 1\nab\ncde\n@topic 2\nf\n");
+    ASSERT_EQ(two.Bytes.size(), 4000u);
+    EXPECT_EQ(two.Bytes.substr(0, 3), std::string("\x02" "ab"));
+    EXPECT_EQ(two.Bytes.substr(80, 4), std::string("\x03" "cde"));
+    EXPECT_EQ(two.Bytes.substr(2000, 2), std::string("\x01" "f"));
+}
+
+struct RejectCase {
+    const char* Name;
+    std::string Source;
+    int Line;
+    std::string Message;
+};
+
+TEST(MakeHelpTest, BadSourcesAreRejectedWithTheLineAndWhatIsWrong)
+{
+    const RejectCase cases[] = {
+        {"21 lines", "@topic 1\n" + Lines(21, "x"), 22, "topic 1 has more than 20 lines"},
+        {"21 lines counting an empty one", "@topic 1\nx\n@topic 2\n" + Lines(19, "y") + "\nz\n", 24,
+         "topic 2 has more than 20 lines"},
+        {"21 lines before the next topic", "@topic 1\n" + Lines(21, "x") + "@topic 2\n", 22,
+         "topic 1 has more than 20 lines"},
+        {"80 characters", "@topic 1\nok\n" + std::string(80, 'x') + "\n", 3,
+         "the line has 80 characters; at most 79 fit a help line"},
+        {"80 characters with CR LF", "@topic 1\r\n" + std::string(80, 'x') + "\r\n", 2,
+         "the line has 80 characters"},
+        {"the first topic not 1", "@topic 2\nx\n", 1, "topic 2 where topic 1 comes next"},
+        {"a topic left out", "@topic 1\nx\n@topic 3\n", 3, "topic 3 where topic 2 comes next"},
+        {"a topic twice", "@topic 1\n@topic 2\n@topic 2\n", 3, "topic 2 where topic 3 comes next"},
+        {"no topic number", "@topic\nx\n", 1, "\"@topic\" needs a topic number from 1"},
+        {"topic 0", "@topic 0\n", 1, "\"@topic\" needs a topic number from 1"},
+        {"a number that is not one", "@topic 1x\n", 1, "\"@topic\" needs a topic number"},
+        {"a topic past 255", "@topic 300\n", 1, "topic numbers go up to 255"},
+        {"another directive", "@topic 1\n@page\n", 2, "a line starting with '@' must be \"@topic N\""},
+        {"a directive run together", "@topics 1\n", 1, "a line starting with '@' must be \"@topic N\""},
+        {"text before the first topic", "\nHello\n@topic 1\n", 2, "text before the first \"@topic\" line"},
+        {"a tab", "@topic 1\na\tb\n", 2, "character 0x09 in column 2 is not printable ASCII"},
+        {"a character past ASCII", "@topic 1\n\xC3\xA9t\xC3\xA9\n", 2, "character 0xC3 in column 1"},
+        {"no topic at all", "\n\n", 0, "no \"@topic\" line"},
+        {"an empty source", "", 0, "no \"@topic\" line"},
+    };
+    for (const RejectCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const HelpBuildResult result = BuildHelpFile(test.Source);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.Line, test.Line);
+        EXPECT_NE(result.Message.find(test.Message), std::string::npos) << result.Message;
+        EXPECT_TRUE(result.Bytes.empty());
+    }
+}
+
+class MakeHelpToolTest : public ::testing::Test {
+protected:
+    std::filesystem::path Directory;
+
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "crawly-make-help-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Directory = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(Directory, ignored);
+    }
+
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(Directory / name, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream input(Directory / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Directory))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The tool's exit status, its standard error kept in "errors".
+    int Run(const std::string& arguments) const
+    {
+        const std::string command = "cd '" + Directory.string() + "' && '" CRAWLY_MAKE_HELP "' " + arguments +
+                                    " 2>errors";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(MakeHelpToolTest, WritesTheWholeFileInPlaceOfTheOldOne)
+{
+    Write("help.txt", "@topic 1 One\nFirst page\n\n@topic 2 Two\nSecond page\n");
+    Write("quarro.hlp", "an old help file");
+    ASSERT_EQ(Run("help.txt quarro.hlp"), 0) << Read("errors");
+    EXPECT_EQ(Read("quarro.hlp"), Page({"First page"}) + Page({"Second page"}));
+    EXPECT_EQ(Read("errors"), "");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"errors", "help.txt", "quarro.hlp"}));
+    EXPECT_EQ(std::filesystem::status(Directory / "quarro.hlp").permissions() & std::filesystem::perms::others_read,
+              std::filesystem::perms::others_read);
+}
+
+TEST_F(MakeHelpToolTest, ARejectedSourceLeavesTheOutputAsItWasAndSaysWhere)
+{
+    Write("help.txt", "@topic 1\n" + Lines(20, "fine") + "one too many\n");
+    Write("quarro.hlp", "an old help file");
+    EXPECT_EQ(Run("help.txt quarro.hlp"), 1);
+    EXPECT_EQ(Read("errors"),
+              "make-help: help.txt:22: topic 1 has more than 20 lines; quarro.hlp not written\n");
+    EXPECT_EQ(Read("quarro.hlp"), "an old help file");
+
+    EXPECT_EQ(Run("help.txt new.hlp"), 1);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"errors", "help.txt", "quarro.hlp"})) << "no file left behind";
+}
+
+TEST_F(MakeHelpToolTest, MissingArgumentsAndUnreadableSourcesFail)
+{
+    EXPECT_EQ(Run("only-one"), 2);
+    EXPECT_NE(Read("errors").find("usage: make-help SOURCE OUTPUT"), std::string::npos);
+    EXPECT_EQ(Run("missing.txt out.hlp"), 1);
+    EXPECT_EQ(Read("errors"), "make-help: cannot read missing.txt\n");
+    Write("help.txt", "@topic 1\nx\n");
+    EXPECT_EQ(Run("help.txt no-such-folder/out.hlp"), 1);
+    EXPECT_NE(Read("errors").find("cannot create a temporary file beside no-such-folder/out.hlp"), std::string::npos);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"errors", "help.txt"}));
+}
+
+}  // namespace
