@@ -1,5 +1,6 @@
 #include "game/program_start.h"
 #include "game/title_screen.h"
+#include "tests/game/title_instructions.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -59,22 +60,7 @@ std::vector<Cell> ExpectedTitleScreen(bool monochrome)
     frame(18, 5, 72, 21, monochrome ? 0x5F : 0x59);
     for (int r = 6; r <= 20; ++r)
         for (int c = 19; c <= 71; ++c) at(c, r) = {' ', 0x5B};
-    const char* lines[15] = {"CATCH THE BUGS TO A QUARTER OF THE SCREEN",
-                             "            IF YOU CAN",
-                             "",
-                             "Enter:      turn Wall Draw on/off.",
-                             "Arrows:     draw  walls (when Wall On )",
-                             "            erase walls (when Wall Off)",
-                             " Space:     slow down",
-                             "   Tab:     disable/enable Boring altogether.",
-                             "     F:     turn food attractor off/on.",
-                             "     K:     use bug spray (15 limit)",
-                             "Escape:    to exit.",
-                             "",
-                             "--------   Sometimes the Bugs can bore your wall--",
-                             "--------   Sometimes the Bugs build walls    -----",
-                             "--------   Sometimes the Bugs multiply       -----"};
-    for (int k = 0; k < 15; ++k) text(20, 6 + k, lines[k], 0x5B);
+    for (int k = 0; k < 15; ++k) text(20, 6 + k, ExpectedInstructionLines[k], 0x5B);
     return cells;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/game/title_instructions.h"
 #include "tests/terminal/pty_session.h"
 #include "tests/terminal/terminal_checks.h"
 
@@ -92,23 +93,6 @@ void Frame(ExpectedScreen& screen, int left, int top, int right, int bottom, int
 // prompt with its two answer cells empty.
 ExpectedScreen TitleScreen()
 {
-    static constexpr std::string_view instructions[] = {
-        "CATCH THE BUGS TO A QUARTER OF THE SCREEN",
-        "            IF YOU CAN",
-        "",
-        "Enter:      turn Wall Draw on/off.",
-        "Arrows:     draw  walls (when Wall On )",
-        "            erase walls (when Wall Off)",
-        " Space:     slow down",
-        "   Tab:     disable/enable Boring altogether.",
-        "     F:     turn food attractor off/on.",
-        "     K:     use bug spray (15 limit)",
-        "Escape:    to exit.",
-        "",
-        "--------   Sometimes the Bugs can bore your wall--",
-        "--------   Sometimes the Bugs build walls    -----",
-        "--------   Sometimes the Bugs multiply       -----",
-    };
     ExpectedScreen screen;
     Fill(screen, 1, 1, 80, 25, ColourYellow, ColourGreen);
     Put(screen, 35, 1, "CRAWLYWOBBLERS 3", ColourYellow, ColourGreen);
@@ -117,7 +101,7 @@ ExpectedScreen TitleScreen()
     Frame(screen, 18, 5, 72, 21, ColourLightBlue, ColourMagenta);
     Fill(screen, 19, 6, 71, 20, ColourLightCyan, ColourMagenta);
     int row = 6;
-    for (std::string_view line : instructions) Put(screen, 20, row++, line, ColourLightCyan, ColourMagenta);
+    for (std::string_view line : ExpectedInstructionLines) Put(screen, 20, row++, line, ColourLightCyan, ColourMagenta);
     Put(screen, 30, PromptRow, "HOW MANY BUGS? (1 to 24)    ", ColourLightGreen, ColourBlue);
     return screen;
 }
