@@ -182,6 +182,24 @@ TEST_F(FieldTest, InsertAtTheStartOfTheBottomRowScrollsWhenTheTextEndsInTheLastC
     EXPECT_EQ(run.Text.Length, 81);
 }
 
+TEST_F(FieldTest, AnInsertWhoseTailEndsOnTheBottomRightCellScrollsFirstFromHigherUp)
+{
+    FieldSetup setup;
+    setup.Text = Row('a', 80) + Row('b', 80) + Row('c', 79);
+    setup.MaxLength = 255;
+    setup.InsertMode = true;
+    setup.Column = 1;
+    setup.Row = 23;
+    const FieldRun run = Edit(setup, {"x"});
+    EXPECT_EQ(RowChars(22), "x" + Row('a', 79));
+    EXPECT_EQ(RowChars(23), "a" + Row('b', 79));
+    EXPECT_EQ(RowChars(24), "b" + Row('c', 79));
+    EXPECT_EQ(RowChars(25), Row(' ', 80)) << "the window moved up before the tail was written";
+    EXPECT_EQ(Console.CursorX, 2);
+    EXPECT_EQ(Console.CursorY, 22);
+    EXPECT_EQ(run.Text.Length, 240);
+}
+
 TEST_F(FieldTest, TheEditorScrollsOnlyTheCurrentWindow)
 {
     FillRowsWithLetters();

@@ -167,25 +167,6 @@ void CheckField(StreamField& field)
     if (cursor < 1 || cursor > lastPlace) Fail(field, "the cursor is off the text, at index " + std::to_string(cursor));
 }
 
-// Typing in insert mode before the end of the text writes the shifted tail;
-// when that tail reaches the window's bottom-right cell without the editor
-// scrolling first, the console scrolls behind the editor's back and the
-// field is out of step from then on. The stream leaves those keys out.
-bool InsertReachesBottomRightUnscrolled(const StreamField& field)
-{
-    const int length = field.Text.Length;
-    const int position = CursorIndex(field);
-    int startRow = field.StartRow;
-    if (CursorRow() == field.Height && length != field.Limit &&
-        ((field.StartColumn + length - 1) % field.Width == 0 ||
-         (position > length && CursorColumn() == field.Width))) {
-        --startRow;
-    }
-    const int last = length < field.Limit ? length + 1 : field.Limit;
-    const int d = field.StartColumn + last - 2;
-    return d % field.Width + 1 == field.Width && startRow + d / field.Width == field.Height;
-}
-
 std::string Extended(uint8_t scan) { return std::string(1, '\0') + char(scan); }
 
 // One key from the stream. Keys that end the edit come rarely so that edits
@@ -233,9 +214,7 @@ std::string NextKey(const StreamField& field, ByteReader& bytes)
         return key;
     }
     default: {
-        const char character = Printable[byte % (sizeof Printable - 1)];
-        if (field.InsertMode && InsertReachesBottomRightUnscrolled(field)) return Extended(82);
-        return std::string(1, character);
+        return std::string(1, Printable[byte % (sizeof Printable - 1)]);
     }
     }
 }

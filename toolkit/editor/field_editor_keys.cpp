@@ -62,14 +62,38 @@ static void OverwriteCharacter(FieldEdit& edit, uint8_t character)
     if (edit.Position < edit.MaxLength) ++edit.Position;
 }
 
+static bool IndexOnBottomRightCell(const FieldEdit& edit, int index)
+{
+    const int d = edit.StartColumn + index - 2;
+    return d % edit.Width + 1 == edit.Width && edit.StartRow + d / edit.Width == edit.Height;
+}
+
+// Scrolls the window up one row with the cursor anywhere above its bottom
+// row; the cursor keeps its text cell, one row higher.
+static void ScrollFieldUpAroundCursor(FieldEdit& edit)
+{
+    const int column = CursorColumn();
+    const int row = CursorRow();
+    MoveCursor(column, edit.Height);
+    EndLine();
+    --edit.StartRow;
+    MoveCursor(column, row - 1);
+}
+
 static void InsertCharacter(FieldEdit& edit, uint8_t character)
 {
     // Scrolls first, with the cursor on the bottom row, when the text ends in
     // the last column or the cursor stands after it in the bottom-right cell.
+    // The shifted tail can also end on the bottom-right cell with the cursor
+    // higher up; writing it there would make the console scroll behind the
+    // editor's back, so the editor scrolls first in that case too.
+    const int lastIndex = edit.Length < edit.MaxLength ? edit.Length + 1 : edit.MaxLength;
     if (CursorRow() == edit.Height && edit.Length != edit.MaxLength &&
         ((edit.StartColumn + edit.Length - 1) % edit.Width == 0 ||
          (edit.Position > edit.Length && CursorColumn() == edit.Width))) {
         ScrollFieldUp(edit);
+    } else if (CursorRow() > 1 && IndexOnBottomRightCell(edit, lastIndex)) {
+        ScrollFieldUpAroundCursor(edit);
     }
     // The whole tail up to the maximum moves, so the last character falls off
     // a full field.
