@@ -442,4 +442,105 @@ TEST(FrameWriterTest, RenderAppendsToWhatIsAlreadyThere)
     EXPECT_GT(out.size(), 2000u + 6u) << "every cell painted";
 }
 
+// Reverse index at the terminal's top row would scroll the whole screen
+// down; every one the writer sends must find the cursor below it.
+TEST(FrameWriterTest, ReverseIndexNeverFromTheTopRow)
+{
+    const OracleCase cases[] = {
+        {"256 colours", MakeSettings(true, 256, false)},
+        {"16 colours centred", MakeSettings(true, 16, false, 11, 4), 101, 31},
+        {"monochrome", MakeSettings(true, 2, true)},
+        {"ASCII", MakeSettings(false, 256, false)},
+    };
+    int reverseIndexes = 0;
+    for (const OracleCase& oracle : cases) {
+        RandomScreens random(17);
+        Session session(oracle.Settings, oracle.TerminalColumns, oracle.TerminalRows);
+        Cells cells = random.Screen();
+        for (int step = 0; step < 120; ++step) {
+            std::string where = std::string(oracle.Name) + " step " + std::to_string(step);
+            if (step > 0) random.Change(cells);
+            int column = 1 + random.Below(Columns);
+            int row = 1 + random.Below(Rows);
+            bool visible = random.Below(2) > 0;
+            std::string out;
+            RenderFrame(session.Settings, session.Frame, cells.data(), column, row, visible, out);
+            size_t fed = 0;
+            for (size_t at = out.find("\x1bM"); at != std::string::npos; at = out.find("\x1bM", at + 2)) {
+                session.Terminal.Feed(std::string_view(out).substr(fed, at - fed));
+                fed = at;
+                ++reverseIndexes;
+                ASSERT_GT(session.Terminal.CursorRow(), 1) << where;
+            }
+            session.Terminal.Feed(std::string_view(out).substr(fed));
+            ExpectTerminalShows(session, cells, where);
+            ExpectCursor(session, column, row, visible, where);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+    EXPECT_GT(reverseIndexes, 100) << "the frames must move up a row now and then";
+}
+
+// A bug moving one cell leaves a blank and shows its glyph next to it. After
+// writing one cell the cursor stands right of it, so the other cell is at
+// most a line feed, a reverse index or a backspace or two away, whichever
+// of the two is written first. The jump there is at most a full position,
+// 8 bytes for a two-digit row and column.
+TEST(FrameWriterTest, ABugsMoveCostsAJumpAndItsTwoCells)
+{
+    struct Case {
+        const char* Name;
+        int ColumnStep, RowStep;
+        size_t MostBetween;
+    };
+    const Case cases[] = {
+        {"right", 1, 0, 0},
+        {"left: glyph, then the blank", -1, 0, 0},
+        {"down right: LF", 1, 1, 1},
+        {"up left: glyph, then LF", -1, -1, 1},
+        {"up right: ESC M", 1, -1, 2},
+        {"down left: glyph, then ESC M", -1, 1, 2},
+        {"down: LF BS", 0, 1, 2},
+        {"up: glyph, then LF BS", 0, -1, 2},
+    };
+    constexpr uint8_t BugAttr = 0x0E;
+    for (const Case& c : cases) {
+        Session session(MakeSettings(true, 256, false));
+        Cells cells = FilledCells(0x20, 0x07);
+        SetCell(cells, 40, 12, 0xEA, BugAttr);
+        session.Render(cells);
+        // The pen is the bug's and the cursor far away when it moves.
+        SetCell(cells, 70, 3, 'x', BugAttr);
+        session.Render(cells);
+        SetCell(cells, 40, 12, 0x20, BugAttr);
+        SetCell(cells, 40 + c.ColumnStep, 12 + c.RowStep, 0xEA, BugAttr);
+        size_t glyphBytes = 1 + GlyphUtf8(0xEA).size();
+        EXPECT_LE(session.Render(cells), 8 + glyphBytes + c.MostBetween) << c.Name << ": " << session.LastOutput;
+        ExpectTerminalShows(session, cells, c.Name);
+    }
+}
+
+// Two cells change, one in the colour the pen has already: writing that one
+// first saves a colour change, even when the other is nearer.
+TEST(FrameWriterTest, PenChangesCountInTheOrder)
+{
+    for (bool nearerNeedsThePen : {false, true}) {
+        Session session(MakeSettings(true, 256, false));
+        Cells cells = FilledCells(0x20, 0x07);
+        session.Render(cells);
+        SetCell(cells, 60, 20, 'o', 0x0E);
+        session.Render(cells);
+        // The cursor now stands at (61, 20), the pen is yellow.
+        int nearColumn = 50, farColumn = 20;
+        uint8_t nearAttr = nearerNeedsThePen ? 0x0B : 0x0E;
+        uint8_t farAttr = nearerNeedsThePen ? 0x0E : 0x0B;
+        SetCell(cells, nearColumn, 18, 'x', nearAttr);
+        SetCell(cells, farColumn, 6, 'x', farAttr);
+        session.Render(cells);
+        EXPECT_EQ(SgrParameters(session.LastOutput).size(), 1u)
+            << "one colour change: " << session.LastOutput;
+        ExpectTerminalShows(session, cells, nearerNeedsThePen ? "nearer needs the pen" : "nearer has it");
+    }
+}
+
 }  // namespace

@@ -26,6 +26,9 @@ struct TerminalFrame {
     // Character and attribute bytes as they look: a blank keeps only what
     // shows on a blank, an ASCII terminal holds the stand-in character.
     uint8_t Cells[4000] = {};
+    // The cells as last rendered, before folding: where they still match, the
+    // terminal shows them already and a frame need not look at them.
+    uint8_t Given[4000] = {};
     int CursorColumn = 0;        // terminal position, 0 = unknown
     int CursorRow = 0;
     int Pen = -1;                // the writer's packed drawing state, -1 = unknown

@@ -1,0 +1,315 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "console/host/terminal/frame_writer_internal.h"
+
+// Pens the estimate tells apart; beyond this a pen change is taken to leave
+// the pen as it was, which only makes the estimate rougher.
+constexpr int OrderPenLimit = 24;
+// Rounds of improvement; each one that finds nothing better ends the search.
+constexpr int OrderRoundLimit = 8;
+// The longest stretch of runs the search moves elsewhere in one piece.
+constexpr int OrderLongestSegment = 3;
+// A change the guess at its joins finds up to this many bytes dearer is
+// still costed in full: the guess misses a pen change carried on past a
+// blank to the next cell with ink.
+constexpr int OrderGuessSlack = 4;
+
+// A stretch of changed cells side by side on one row. Written left to right
+// it needs no move inside, so the search takes it as one piece.
+struct OrderRun {
+    int First = 0;   // position in the changed list
+    int Length = 0;
+};
+
+// The byte estimate for visiting the runs in any order: the move from where
+// one run leaves the cursor to the start of the next, and the SGR bytes from
+// the pen before a run to the pen after it. Glyph bytes are the same in every
+// order and left out. Run Count stands for the end, where a shown cursor is
+// put; place 0 is the start, place k + 1 is just after run k.
+struct OrderModel {
+    int Count = 0;
+    OrderRun Runs[ShortOrderLimitRuns] = {};
+    int16_t Move[ShortOrderLimitRuns + 1][ShortOrderLimitRuns + 1] = {};
+    int PenCount = 0;
+    int Pens[OrderPenLimit] = {};
+    int8_t NextPen[OrderPenLimit][ShortOrderLimitRuns + 1] = {};
+    int16_t Sgr[OrderPenLimit][ShortOrderLimitRuns + 1] = {};
+};
+
+static int ColumnOf(int index) { return index % ScreenColumns + 1; }
+static int RowOf(int index) { return index / ScreenColumns + 1; }
+
+static WriterCursor CursorAfter(const FrameSettings& settings, int index)
+{
+    int column = ColumnOf(index);
+    return {column == ScreenColumns ? 0 : settings.OriginColumn + column, settings.OriginRow + RowOf(index) - 1,
+            PenUnknown};
+}
+
+static int FindPen(OrderModel& model, int pen)
+{
+    for (int at = 0; at < model.PenCount; ++at) {
+        if (model.Pens[at] == pen) return at;
+    }
+    if (model.PenCount == OrderPenLimit) return -1;
+    model.Pens[model.PenCount] = pen;
+    return model.PenCount++;
+}
+
+// Splits the changed cells into runs; false when there are too many.
+static bool FindRuns(const int* changed, int count, OrderModel& model)
+{
+    model.Count = 0;
+    for (int at = 0; at < count; ++at) {
+        bool continues = at > 0 && changed[at] == changed[at - 1] + 1 && ColumnOf(changed[at]) > 1;
+        if (continues) {
+            model.Runs[model.Count - 1].Length++;
+            continue;
+        }
+        if (model.Count == ShortOrderLimitRuns) return false;
+        model.Runs[model.Count++] = {at, 1};
+    }
+    return true;
+}
+
+static void BuildModel(const FrameCells& frame, const WriterCursor& start, const int* changed, int cursorColumn,
+                       int cursorRow, OrderModel& model)
+{
+    int count = model.Count;
+    int firstPens[ShortOrderLimitRuns];
+    for (int run = 0; run < count; ++run) {
+        PenNeed need = NeedOf(frame.Settings, WantedCell(frame, changed[model.Runs[run].First]));
+        firstPens[run] = ChoosePen(PenUnknown, need).Pen;
+    }
+    for (int from = 0; from <= count; ++from) {
+        const OrderRun& left = model.Runs[from == 0 ? 0 : from - 1];
+        WriterCursor cursor = from == 0 ? start : CursorAfter(frame.Settings, changed[left.First + left.Length - 1]);
+        for (int to = 0; to < count; ++to) {
+            // Which pen re-sent cells on the way are drawn with is a guess:
+            // the one the run's first cell needs.
+            if (from != 0) cursor.Pen = firstPens[to];
+            int index = changed[model.Runs[to].First];
+            model.Move[from][to] = int16_t(MoveCost(frame, cursor, ColumnOf(index), RowOf(index), firstPens[to]));
+        }
+        model.Move[from][count] =
+            int16_t(cursorColumn == 0 ? 0 : MoveCost(frame, cursor, cursorColumn, cursorRow, cursor.Pen));
+    }
+    model.PenCount = 0;
+    FindPen(model, start.Pen);
+    for (int pen = 0; pen < model.PenCount; ++pen) {
+        for (int run = 0; run < count; ++run) {
+            int now = model.Pens[pen];
+            int cost = 0;
+            for (int at = 0; at < model.Runs[run].Length; ++at) {
+                int index = changed[model.Runs[run].First + at];
+                PenChoice choice = ChoosePen(now, NeedOf(frame.Settings, WantedCell(frame, index)));
+                cost += choice.Cost;
+                now = choice.Pen;
+            }
+            int next = FindPen(model, now);
+            model.NextPen[pen][run] = int8_t(next < 0 ? pen : next);
+            model.Sgr[pen][run] = int16_t(std::min(cost, int(INT16_MAX)));
+        }
+        model.NextPen[pen][count] = int8_t(pen);
+    }
+}
+
+// Nearest first by the estimate, ties to the earlier run.
+static void GreedyOrder(const OrderModel& model, int* order)
+{
+    bool taken[ShortOrderLimitRuns] = {};
+    int place = 0;
+    int pen = 0;
+    for (int at = 0; at < model.Count; ++at) {
+        int best = -1;
+        int bestCost = 0;
+        for (int run = 0; run < model.Count; ++run) {
+            if (taken[run]) continue;
+            int cost = model.Move[place][run] + model.Sgr[pen][run];
+            if (best < 0 || cost < bestCost) {
+                best = run;
+                bestCost = cost;
+            }
+        }
+        taken[best] = true;
+        order[at] = best;
+        pen = model.NextPen[pen][best];
+        place = best + 1;
+    }
+    order[model.Count] = model.Count;
+}
+
+// An order being improved, ending in the end run, with the move into each
+// position and the estimate and pen before each, so that a change is costed
+// from where it starts and only as far as it makes a difference.
+struct OrderSearch {
+    const OrderModel& Model;
+    int Order[ShortOrderLimitRuns + 1] = {};
+    int Step[ShortOrderLimitRuns + 1] = {};
+    int PrefixCost[ShortOrderLimitRuns + 2] = {};
+    int8_t PrefixPen[ShortOrderLimitRuns + 1] = {};
+    int Cost = 0;
+};
+
+static int PlaceBefore(const OrderSearch& search, int at) { return at == 0 ? 0 : search.Order[at - 1] + 1; }
+
+static void Settle(OrderSearch& search)
+{
+    const OrderModel& model = search.Model;
+    int cost = 0;
+    int pen = 0;
+    for (int at = 0; at <= model.Count; ++at) {
+        int run = search.Order[at];
+        search.Step[at] = model.Move[PlaceBefore(search, at)][run];
+        search.PrefixPen[at] = int8_t(pen);
+        cost += search.Step[at] + model.Sgr[pen][run];
+        pen = model.NextPen[pen][run];
+        search.PrefixCost[at + 1] = cost;
+    }
+    search.Cost = cost;
+}
+
+// Takes trial in place of positions first up to resume when that is
+// cheaper. Past resume the order is as before, so once the pen is as it was
+// there the rest costs what it did.
+static bool TryChange(OrderSearch& search, int first, int resume, const int* trial)
+{
+    const OrderModel& model = search.Model;
+    int cost = search.PrefixCost[first];
+    int pen = search.PrefixPen[first];
+    int place = PlaceBefore(search, first);
+    for (int at = first; at < resume; ++at) {
+        int run = trial[at - first];
+        cost += model.Move[place][run] + model.Sgr[pen][run];
+        if (cost >= search.Cost) return false;
+        pen = model.NextPen[pen][run];
+        place = run + 1;
+    }
+    int run = search.Order[resume];
+    cost += model.Move[place][run] + model.Sgr[pen][run];
+    pen = model.NextPen[pen][run];
+    for (int at = resume + 1; at <= model.Count && cost < search.Cost; ++at) {
+        if (pen == search.PrefixPen[at]) {
+            cost += search.Cost - search.PrefixCost[at];
+            break;
+        }
+        run = search.Order[at];
+        cost += search.Step[at] + model.Sgr[pen][run];
+        pen = model.NextPen[pen][run];
+    }
+    if (cost >= search.Cost) return false;
+    std::copy(trial, trial + (resume - first), search.Order + first);
+    Settle(search);
+    return true;
+}
+
+// The cost of a change of order is guessed from the joins it changes: the
+// moves there exactly, the pens as they were before the change.
+struct OrderJoins {
+    int Place[ShortOrderLimitRuns + 1] = {};
+    int InCost[ShortOrderLimitRuns + 1] = {};
+    const int16_t* SgrBefore[ShortOrderLimitRuns + 1] = {};
+};
+
+static void FindJoins(const OrderSearch& search, OrderJoins& joins)
+{
+    const OrderModel& model = search.Model;
+    for (int at = 0; at <= model.Count; ++at) {
+        joins.Place[at] = PlaceBefore(search, at);
+        joins.SgrBefore[at] = model.Sgr[search.PrefixPen[at]];
+        joins.InCost[at] = search.Step[at] + joins.SgrBefore[at][search.Order[at]];
+    }
+}
+
+// Moves the segment of length runs at first to the gap before another
+// position (or-opt) when that is cheaper; on success the order changed from
+// position changedFirst up to changedEnd.
+static bool MoveSegment(OrderSearch& search, OrderJoins& joins, int first, int length, int& changedFirst,
+                        int& changedEnd)
+{
+    const OrderModel& model = search.Model;
+    const int* order = search.Order;
+    int count = model.Count;
+    int last = first + length - 1;
+    int head = order[first];
+    int after = order[last + 1];
+    int closed = model.Move[joins.Place[first]][after] + joins.SgrBefore[first][after] - joins.InCost[first] -
+                 joins.InCost[last + 1];
+    const int16_t* fromTail = model.Move[order[last] + 1];
+    const int16_t* sgrAfterTail = joins.SgrBefore[last + 1];
+    for (int gap = 0; gap <= count; ++gap) {
+        if (gap == first) gap = last + 2;
+        if (gap > count) break;
+        int next = order[gap];
+        int change = closed + model.Move[joins.Place[gap]][head] + joins.SgrBefore[gap][head] + fromTail[next] +
+                     sgrAfterTail[next] - joins.InCost[gap];
+        if (change > OrderGuessSlack) continue;
+        int trial[ShortOrderLimitRuns];
+        int size = 0;
+        if (gap < first) {
+            for (int at = first; at <= last; ++at) trial[size++] = order[at];
+            for (int at = gap; at < first; ++at) trial[size++] = order[at];
+            changedFirst = gap;
+            changedEnd = last + 1;
+        } else {
+            for (int at = last + 1; at < gap; ++at) trial[size++] = order[at];
+            for (int at = first; at <= last; ++at) trial[size++] = order[at];
+            changedFirst = first;
+            changedEnd = gap;
+        }
+        if (!TryChange(search, changedFirst, changedEnd, trial)) continue;
+        FindJoins(search, joins);
+        return true;
+    }
+    return false;
+}
+
+// Local search from the greedy order: moving a segment of up to
+// OrderLongestSegment runs elsewhere, taking every improvement found. A run
+// whose segments find nothing is not tried again until the order around it
+// changes.
+static void ImproveOrder(OrderSearch& search)
+{
+    int count = search.Model.Count;
+    Settle(search);
+    OrderJoins joins;
+    FindJoins(search, joins);
+    bool settled[ShortOrderLimitRuns] = {};
+    for (int round = 0; round < OrderRoundLimit; ++round) {
+        bool improved = false;
+        for (int first = 0; first < count; ++first) {
+            if (settled[search.Order[first]]) continue;
+            int changedFirst = 0;
+            int changedEnd = 0;
+            bool taken = false;
+            for (int length = 1; length <= OrderLongestSegment && first + length <= count && !taken; ++length)
+                taken = MoveSegment(search, joins, first, length, changedFirst, changedEnd);
+            if (!taken) {
+                settled[search.Order[first]] = true;
+                continue;
+            }
+            improved = true;
+            for (int at = std::max(changedFirst - 1, 0); at <= std::min(changedEnd, count - 1); ++at)
+                settled[search.Order[at]] = false;
+        }
+        if (!improved) break;
+    }
+}
+
+bool PlanShortOrder(const FrameCells& frame, const WriterCursor& start, const int* changed, int count,
+                    int cursorColumn, int cursorRow, int* order)
+{
+    OrderModel model;
+    if (count > ShortOrderLimitCells || !FindRuns(changed, count, model)) return false;
+    BuildModel(frame, start, changed, cursorColumn, cursorRow, model);
+    OrderSearch search{model};
+    GreedyOrder(model, search.Order);
+    ImproveOrder(search);
+    int written = 0;
+    for (int at = 0; at < model.Count; ++at) {
+        const OrderRun& run = model.Runs[search.Order[at]];
+        for (int cell = 0; cell < run.Length; ++cell) order[written++] = changed[run.First + cell];
+    }
+    return true;
+}
