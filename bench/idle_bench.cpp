@@ -2,19 +2,20 @@
 // every dialog waits, must leave the processor alone: its CPU time over the
 // wall-clock time it ran.
 
-#include <sys/resource.h>
+#include <time.h>
 
 #include "bench/bench_terminal.h"
 #include "console/console.h"
 
-constexpr int64_t IdleRunNs = 3'000'000'000;
+constexpr int64_t IdleRunNs = 5'000'000'000;
 
+// The thread's exact run time; getrusage counts in scheduler ticks, too
+// coarse for the few milliseconds an idle loop may spend in seconds.
 static int64_t ThreadCpuNs()
 {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    auto ns = [](const timeval& time) { return int64_t(time.tv_sec) * 1'000'000'000 + int64_t(time.tv_usec) * 1000; };
-    return ns(usage.ru_utime) + ns(usage.ru_stime);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 int main()

@@ -4,9 +4,11 @@
 
 // A loop that asks KeyWaiting again and again with nothing else in between
 // would spin a core; after this many misses in a row each further miss waits
-// for input a little. The caller sees the same answers, only later.
+// for input, up to a quarter of a second. A key or a break ends the wait at
+// once, so the caller sees the same answers, only without the spinning; each
+// wake-up costs tens of microseconds here, so the wait is long.
 constexpr int IdleMissLimit = 64;
-constexpr int IdleWaitMs = 100;
+constexpr int IdleWaitMs = 250;
 
 void PresentScreen()
 {
