@@ -43,10 +43,11 @@ FUZZ_SECONDS ?= 60
 fuzz: check-deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCRAWLY_FUZZ=ON -DCRAWLY_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_targets
-	@for target in $(FUZZ_DIR)/tests/fuzz/*_fuzz; do \
-	    name=$$(basename $$target); mkdir -p $(FUZZ_DIR)/corpus/$$name; \
-	    dict=tests/fuzz/$${name%_fuzz}.dict; [ -f $$dict ] && dictarg=-dict=$$dict || dictarg=; \
-	    echo "== $$name"; $$target $$dictarg -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus/$$name || exit 1; \
+	@# Absolute paths: a target may change its working directory.
+	@for target in $(abspath $(FUZZ_DIR))/tests/fuzz/*_fuzz; do \
+	    name=$$(basename $$target); corpus=$(abspath $(FUZZ_DIR))/corpus/$$name; mkdir -p $$corpus; \
+	    dict=$(CURDIR)/tests/fuzz/$${name%_fuzz}.dict; [ -f $$dict ] && dictarg=-dict=$$dict || dictarg=; \
+	    echo "== $$name"; $$target $$dictarg -max_total_time=$(FUZZ_SECONDS) $$corpus || exit 1; \
 	done
 
 clean:
