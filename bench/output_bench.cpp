@@ -117,14 +117,7 @@ static void PlayWithCurses(const RoundScript& script, std::latch& start, uint64_
 static void PlayWithConsole(const RoundScript& script, std::latch& start)
 {
     start.arrive_and_wait();
-    for (const RoundTurn& turn : script.Turns) {
-        ApplyChange(ScreenCells, turn.Left);
-        ApplyChange(ScreenCells, turn.Entered);
-        for (int pause = 0; pause < turn.Pauses; ++pause) {
-            KeyWaiting();
-            DelayMs(1);
-        }
-    }
+    PlayRoundTurns(script);
     // One more frame interval, so the last change held back is shown too.
     DelayMs(20);
 }
@@ -139,9 +132,7 @@ int main()
     StartConsole();
 
     const RoundScript script = MakeRoundScript(OutputTicks, OutputSeed);
-    std::memcpy(ScreenCells, script.Start, RoundBytes);
-    SetCursorShape(0x20, 0);
-    DelayMs(50);
+    ShowRoundStart(script);
     StartCurses(theirs, script);
     DelayMs(100);
 

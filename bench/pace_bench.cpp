@@ -2,7 +2,6 @@
 // console's DelayMs on the terminal host, against the sum of the pauses asked
 // for. The screen changes as in a round, so presenting is paid for too.
 
-#include <cstring>
 
 #include "bench/bench_terminal.h"
 #include "bench/round_script.h"
@@ -19,20 +18,10 @@ int main()
     StartConsole();
 
     const RoundScript script = MakeRoundScript(PaceTicks, PaceSeed);
-    std::memcpy(ScreenCells, script.Start, RoundBytes);
-    SetCursorShape(0x20, 0);
-    DelayMs(50);
+    ShowRoundStart(script);
 
     const int64_t startNs = BenchNowNs();
-    for (const RoundTurn& turn : script.Turns) {
-        ApplyChange(ScreenCells, turn.Left);
-        ApplyChange(ScreenCells, turn.Entered);
-        // The game looks at the keyboard before each of its pauses.
-        for (int pause = 0; pause < turn.Pauses; ++pause) {
-            KeyWaiting();
-            DelayMs(1);
-        }
-    }
+    PlayRoundTurns(script);
     const double elapsedMs = double(BenchNowNs() - startNs) / 1e6;
 
     Report("pace: " + Decimal(elapsedMs / script.NominalMs, 4) + " (goal: at most 1.01)");

@@ -35,3 +35,10 @@ RoundScript MakeRoundScript(int ticks, uint32_t seed);
 
 // Applies a change to a cell buffer laid out like the console's.
 void ApplyChange(uint8_t* cells, const CellChange& change);
+
+// On the console: the script's first screen, with the cursor hidden, shown
+// and settled.
+void ShowRoundStart(const RoundScript& script);
+// On the console: every turn's two changes, then the turn's pauses, each
+// after a look at the keyboard as the game makes.
+void PlayRoundTurns(const RoundScript& script);

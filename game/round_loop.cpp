@@ -5,19 +5,17 @@
 #include "game/player.h"
 #include "toolkit/screen/screen_access.h"
 
-static void PlaceBugs()
+void PlaceBug(int i)
 {
     GameStateRecord& game = GameState;
-    for (int i = 1; i <= game.BugCount; ++i) {
-        bool taken;
-        do {
-            game.BugX[i] = int16_t(RandomBelow(76) + 3);
-            game.BugY[i] = int16_t(RandomBelow(21) + 3);
-            taken = false;
-            for (int j = 1; j < i && !taken; ++j)
-                taken = game.BugX[j] == game.BugX[i] && game.BugY[j] == game.BugY[i];
-        } while (taken);
-    }
+    bool taken;
+    do {
+        game.BugX[i] = int16_t(RandomBelow(76) + 3);
+        game.BugY[i] = int16_t(RandomBelow(21) + 3);
+        taken = false;
+        for (int j = 1; j < i && !taken; ++j)
+            taken = game.BugX[j] == game.BugX[i] && game.BugY[j] == game.BugY[i];
+    } while (taken);
 }
 
 void SetUpRound()
@@ -30,7 +28,7 @@ void SetUpRound()
     ClearWindow();
     SetWindow(1, 1, 80, 25);
 
-    PlaceBugs();
+    for (int i = 1; i <= game.BugCount; ++i) PlaceBug(i);
     game.BorerBug = 0;
     game.LastKey = 1;
     game.WallDrawOn = false;
@@ -152,20 +150,23 @@ static void EndRound()
     ClearWindow();
 }
 
+bool PlayTick()
+{
+    const GameStateRecord& game = GameState;
+    const int bugsThisTick = game.BugCount;
+    for (int i = 1; i <= bugsThisTick; ++i) {
+        StepBug(i);
+        if (PollKeys()) return true;
+        DelayMs(game.SlowDown);
+    }
+    FinishTick();
+    return false;
+}
+
 void PlayRound()
 {
-    GameStateRecord& game = GameState;
     SetUpRound();
-    for (;;) {
-        const int bugsThisTick = game.BugCount;
-        for (int i = 1; i <= bugsThisTick; ++i) {
-            StepBug(i);
-            if (PollKeys()) {
-                EndRound();
-                return;
-            }
-            DelayMs(game.SlowDown);
-        }
-        FinishTick();
+    while (!PlayTick()) {
     }
+    EndRound();
 }

@@ -10,6 +10,15 @@ void PlayRound();
 // the timers.
 void SetUpRound();
 
+// Places bug i on a random cell of the playfield that no bug 1..i-1 holds,
+// drawing the column before the row in every attempt.
+void PlaceBug(int i);
+
+// One tick: every slot in use at its start takes its turn, each followed by
+// PollKeys and the slow-down pause, then FinishTick. True when Escape was
+// pressed: the tick stopped there and the round must end.
+bool PlayTick();
+
 // The end of a tick: the borer, building and multiplication timers and the
 // food attractor's animation.
 void FinishTick();

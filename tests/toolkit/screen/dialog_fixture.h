@@ -39,6 +39,25 @@ inline ScreenState CaptureScreenState()
     return state;
 }
 
+// While a box is open: every cell outside the box area as it was before, and
+// inside it the frame's attribute on the border and black on light grey
+// within.
+inline void ExpectBoxOver(const ScreenState& before, uint8_t frameAttribute)
+{
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const bool inArea = column >= 25 && column <= 55 && row >= 9 && row <= 15;
+            const bool border = inArea && (column == 25 || column == 55 || row == 9 || row == 15);
+            if (!inArea) {
+                ASSERT_EQ(CharAt(column, row), before.Cells[size_t(CellOffset(column, row))]);
+                ASSERT_EQ(AttrAt(column, row), before.Cells[size_t(CellOffset(column, row) + 1)]);
+            } else {
+                ASSERT_EQ(AttrAt(column, row), border ? frameAttribute : 0x70) << column << "," << row;
+            }
+        }
+    }
+}
+
 // "" when the two agree in every cell, the attribute, the cursor and the
 // window; else the first few differences.
 inline std::string ScreenStateDifference(const ScreenState& expected, const ScreenState& actual)

@@ -25,19 +25,7 @@ TEST_P(MessageBoxDrawing, ShowsTheBoxThenPutsBackEveryCellTheAttributeAndTheCurs
     AtFirstIdleWait(
         [&] {
             waited = true;
-            for (int row = 1; row <= 25; ++row) {
-                for (int column = 1; column <= 80; ++column) {
-                    const bool inArea = column >= 25 && column <= 55 && row >= 9 && row <= 15;
-                    const bool border = inArea && (column == 25 || column == 55 || row == 9 || row == 15);
-                    if (!inArea) {
-                        ASSERT_EQ(CharAt(column, row), before.Cells[size_t(CellOffset(column, row))]);
-                        ASSERT_EQ(AttrAt(column, row), before.Cells[size_t(CellOffset(column, row) + 1)]);
-                    } else {
-                        ASSERT_EQ(AttrAt(column, row), border ? GetParam().FrameAttribute : 0x70)
-                            << column << "," << row;
-                    }
-                }
-            }
+            ExpectBoxOver(before, GetParam().FrameAttribute);
             EXPECT_EQ(CharAt(25, 9), 201);
             EXPECT_EQ(CharAt(55, 15), 188);
             EXPECT_EQ(CharAt(40, 15), 205);

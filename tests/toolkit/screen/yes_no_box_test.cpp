@@ -31,18 +31,7 @@ TEST_P(YesNoAnswer, AsksInTheBoxAndPutsBackEveryCellTheAttributeAndTheCursorShow
     AtFirstIdleWait(
         [&] {
             waited = true;
-            for (int row = 1; row <= 25; ++row) {
-                for (int column = 1; column <= 80; ++column) {
-                    const bool inArea = column >= 25 && column <= 55 && row >= 9 && row <= 15;
-                    const bool border = inArea && (column == 25 || column == 55 || row == 9 || row == 15);
-                    if (!inArea) {
-                        ASSERT_EQ(CharAt(column, row), before.Cells[size_t(CellOffset(column, row))]);
-                        ASSERT_EQ(AttrAt(column, row), before.Cells[size_t(CellOffset(column, row) + 1)]);
-                    } else {
-                        ASSERT_EQ(AttrAt(column, row), border ? c.FrameAttribute : 0x70) << column << "," << row;
-                    }
-                }
-            }
+            ExpectBoxOver(before, c.FrameAttribute);
             EXPECT_EQ(CharAt(25, 15), 200);
             EXPECT_EQ(CharAt(55, 9), 187);
             EXPECT_EQ(RowChars(11, 26, 54), " Delete Record: Are you Sure?");
