@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/editor/field_stream.h"
+#include "tests/toolkit/editor/field_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/comments/message_watch.h"
-#include "tests/editor/field_fixture.h"
+#include "tests/toolkit/comments/message_watch.h"
+#include "tests/toolkit/editor/field_fixture.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
 #include "toolkit/comments/record_data.h"
 #include "toolkit/screen/toolkit_globals.h"

@@ -1,4 +1,4 @@
-#include "tests/editor/field_stream.h"
+#include "tests/toolkit/editor/field_stream.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "tests/editor/field_fixture.h"
+#include "tests/toolkit/editor/field_fixture.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
 
 namespace {

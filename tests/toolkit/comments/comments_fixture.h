@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/editor/field_fixture.h"
+#include "tests/toolkit/editor/field_fixture.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
 #include "toolkit/comments/comment_pages.h"
 #include "toolkit/comments/record_data.h"

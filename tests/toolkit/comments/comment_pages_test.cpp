@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "console/heap.h"
-#include "tests/comments/comments_fixture.h"
+#include "tests/toolkit/comments/comments_fixture.h"
 #include "toolkit/comments/search_highlight.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/editor/field_stream.h"
+#include "tests/toolkit/editor/field_stream.h"
 
 namespace {
 
