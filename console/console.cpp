@@ -43,6 +43,8 @@ void SetWindow(int left, int top, int right, int bottom)
 
 WindowCorners CurrentWindow() { return Console.Window; }
 
+void SetWholeScreenWindow() { SetWindow(1, 1, ScreenColumns, ScreenRows); }
+
 void RestoreWindow(WindowCorners corners) { Console.Window = corners; }
 
 void MoveCursor(int column, int row)
@@ -58,13 +60,14 @@ int CursorRow() { return Console.CursorY - Console.Window.Top + 1; }
 
 void SetForeground(uint8_t colour)
 {
-    if (colour > 15) colour = uint8_t((colour & 15) + 128);
-    Console.Attribute = uint8_t((Console.Attribute & 0x70) | colour);
+    if (colour > 15) colour = uint8_t((colour & AttributeForegroundMask) | AttributeBlink);
+    Console.Attribute = uint8_t((Console.Attribute & AttributeBackgroundMask) | colour);
 }
 
 void SetBackground(uint8_t colour)
 {
-    Console.Attribute = uint8_t((Console.Attribute & 0x8F) | ((colour & 7) << 4));
+    Console.Attribute = uint8_t((Console.Attribute & (AttributeBlink | AttributeForegroundMask)) |
+                                ((colour & 7) << AttributeBackgroundShift));
 }
 
 uint8_t VideoMode() { return HostIsMonochrome() ? VideoModeMonochrome : VideoModeColour; }

@@ -11,17 +11,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/host/screen_geometry.h"
 #include "console/short_string.h"
-
-constexpr int ScreenColumns = 80;
-constexpr int ScreenRows = 25;
-constexpr int ScreenBytes = ScreenColumns * ScreenRows * 2;
 
 // Character byte then attribute byte for every cell, row by row.
 extern uint8_t ScreenCells[ScreenBytes];
-
-// Byte offset of the character of cell (column, row), both screen positions.
-constexpr int CellOffset(int column, int row) { return (row - 1) * 160 + (column - 1) * 2; }
 
 struct WindowCorners {
     uint8_t Left = 1;
@@ -68,6 +62,9 @@ void ResetConsole();
 // otherwise sets the window and puts the cursor on its top-left cell.
 void SetWindow(int left, int top, int right, int bottom);
 WindowCorners CurrentWindow();
+// The window every piece of drawing goes back to: the whole screen, cursor on
+// its top-left cell.
+void SetWholeScreenWindow();
 // Sets saved corners again without moving the cursor.
 void RestoreWindow(WindowCorners corners);
 
@@ -76,6 +73,13 @@ void ClearWindow();
 void MoveCursor(int column, int row);
 int CursorColumn();
 int CursorRow();
+
+// The attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
+constexpr uint8_t AttributeForegroundMask = 0x0F;
+constexpr uint8_t AttributeBackgroundMask = 0x70;
+constexpr int AttributeBackgroundShift = 4;
+constexpr uint8_t AttributeBlink = 0x80;
+constexpr uint8_t AttributeIntense = 0x08;  // the bright half of the 16 foregrounds
 
 // A colour above 15 becomes (colour and 15) + 128: 140 is blinking light red.
 void SetForeground(uint8_t colour);

@@ -3,16 +3,7 @@
 #include "game/game_state.h"
 #include "game/round_loop.h"
 #include "game/spray.h"
-
-constexpr uint8_t ScanUp = 72;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
-constexpr uint8_t ScanDown = 80;
-
-constexpr uint8_t KeySpace = 32;
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyTab = 9;
-constexpr uint8_t KeyEscape = 27;
+#include "console/host/key_codes.h"
 
 bool PollKeys()
 {

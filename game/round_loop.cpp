@@ -26,7 +26,7 @@ void SetUpRound()
     SetBackground(0);
     SetWindow(3, 3, 78, 23);
     ClearWindow();
-    SetWindow(1, 1, 80, 25);
+    SetWholeScreenWindow();
 
     for (int i = 1; i <= game.BugCount; ++i) PlaceBug(i);
     game.BorerBug = 0;
@@ -146,7 +146,7 @@ void FinishTick()
 static void EndRound()
 {
     SetCursorVisible(true);
-    SetWindow(1, 1, 80, 25);
+    SetWholeScreenWindow();
     ClearWindow();
 }
 

@@ -32,7 +32,7 @@ void DrawTitleScreen()
 
     SetForeground(14);
     SetBackground(2);
-    SetWindow(1, 1, 80, 25);
+    SetWholeScreenWindow();
     ClearWindow();
     MoveCursor(35, 1);
     WriteTextLine("CRAWLYWOBBLERS 3");
@@ -40,7 +40,7 @@ void DrawTitleScreen()
     SetBackground(1);
     SetWindow(3, 3, 78, 23);
     ClearWindow();
-    SetWindow(1, 1, 80, 25);
+    SetWholeScreenWindow();
 
     SchemeBackground = 2;
     DrawFrame(14, 2, 2, 79, 24);
@@ -55,7 +55,7 @@ void DrawTitleScreen()
     SetWindow(20, 6, 80, 25);
     for (std::string_view line : InstructionLines) WriteTextLine(line);
 
-    SetWindow(1, 1, 80, 25);
+    SetWholeScreenWindow();
     SetBackground(0);
     Program.PromptInsertMode = false;
     SetCursorVisible(true);

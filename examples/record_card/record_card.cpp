@@ -8,6 +8,7 @@
 #include "toolkit/screen/message_box.h"
 #include "toolkit/screen/screen_access.h"
 #include "toolkit/screen/toolkit_globals.h"
+#include "console/host/key_codes.h"
 
 RecordCardsRecord RecordCards;
 
@@ -31,11 +32,6 @@ constexpr int FirstFieldRow = 5;
 constexpr int SearchStatusRow = 17;
 constexpr int ActionStatusRow = 18;
 constexpr int KeyLineRow = 25;
-
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEscape = 27;
-constexpr uint8_t ScanF2 = 60;
-constexpr uint8_t ScanF8 = 66;
 
 constexpr std::string_view TitleText = " Quarro! Record Cards";
 constexpr std::string_view BrowseKeys = "Enter=edit card   F8=next card   F2=search terms on/off   Esc=quit";

@@ -64,7 +64,7 @@ static void DrawHeader(const CommentEditor& editor, CommentPageVariant variant)
     SetBackground(15);
     SetWindow(1, 1, 80, 2);
     ClearWindow();
-    SetWindow(1, 1, 80, 25);
+    SetWholeScreenWindow();
     WriteText("Quarro! ");
     WriteText(RecordName(editor.RecordNumber));
     WriteText(" Comments: ");
@@ -111,7 +111,7 @@ static void RedrawFromLine(const CommentEditor& editor)
 {
     SetWindow(1, editor.Line + CommentFirstRow - 1, 80, ScreenRows - 1);
     ClearWindow();
-    SetWindow(1, 1, 80, 25);
+    SetWholeScreenWindow();
     MoveCursor(1, editor.Line + CommentFirstRow - 1);
     for (int n = editor.Line; n <= CommentLinesPerPage; ++n) {
         WriteText(PageLine(editor, n));

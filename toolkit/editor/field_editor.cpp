@@ -5,12 +5,7 @@
 #include "toolkit/editor/field_editor_internal.h"
 #include "toolkit/screen/screen_access.h"
 #include "toolkit/screen/toolkit_globals.h"
-
-constexpr uint8_t KeyBackspace = 8;
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEscape = 27;
-constexpr uint8_t KeyFirstPrintable = 32;
-constexpr uint8_t KeyLastPrintable = 126;
+#include "console/host/key_codes.h"
 
 // The settings of one call that the keys consult but never change.
 struct FieldCall {

@@ -4,27 +4,7 @@
 #include <cstdint>
 
 #include "console/short_string.h"
-
-constexpr uint8_t ScanAltY = 21;
-constexpr uint8_t ScanAltP = 25;
-constexpr uint8_t ScanAltN = 49;
-constexpr uint8_t ScanF1 = 59;
-constexpr uint8_t ScanF4 = 62;
-constexpr uint8_t ScanF6 = 64;
-constexpr uint8_t ScanF8 = 66;
-constexpr uint8_t ScanF10 = 68;
-constexpr uint8_t ScanHome = 71;
-constexpr uint8_t ScanUp = 72;
-constexpr uint8_t ScanPageUp = 73;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
-constexpr uint8_t ScanEnd = 79;
-constexpr uint8_t ScanDown = 80;
-constexpr uint8_t ScanPageDown = 81;
-constexpr uint8_t ScanInsert = 82;
-constexpr uint8_t ScanDelete = 83;
-constexpr uint8_t ScanCtrlLeft = 115;
-constexpr uint8_t ScanCtrlRight = 116;
+#include "console/host/key_codes.h"
 
 // One edit in progress. Positions are indices into the text, 1-based; the
 // start cell is window-relative and the start row follows the editor's own

@@ -21,7 +21,7 @@ void DrawFrame(uint8_t colour, uint8_t left, uint8_t top, uint8_t right, uint8_t
 {
     SetForeground(IsMonochrome() ? 15 : colour);
     SetBackground(SchemeBackground);
-    SetWindow(1, 1, 80, 25);
+    SetWholeScreenWindow();
 
     PutFrameChar(left, top, FrameTopLeft);
     PutFrameChar(right, top, FrameTopRight);

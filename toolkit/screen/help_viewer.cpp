@@ -60,7 +60,7 @@ void ShowHelp(uint8_t topic)
 
     SetForeground(HelpForeground);
     SetBackground(IsMonochrome() ? 0 : 1);
-    SetWindow(1, 1, 80, 25);
+    SetWholeScreenWindow();
     ClearWindow();
 
     HelpPage page;

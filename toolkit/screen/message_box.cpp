@@ -3,9 +3,9 @@
 #include "console/console.h"
 #include "toolkit/screen/frames.h"
 #include "toolkit/screen/screen_access.h"
+#include "console/host/key_codes.h"
 
 constexpr uint8_t MessageFrameColour = 12;  // light red
-constexpr uint8_t KeyEnter = 13;
 
 void SaveMessageBoxArea(MessageBoxSave& save)
 {
@@ -39,7 +39,7 @@ void DrawMessageBox(uint8_t frameColour)
     // The console keeps the low three bits of a background: 15 gives light grey.
     SetBackground(15);
     ClearWindow();
-    SetWindow(1, 1, 80, 25);
+    SetWholeScreenWindow();
 }
 
 void ShowMessage(const ShortString& message)

@@ -4,9 +4,9 @@
 #include "toolkit/screen/help_viewer.h"
 #include "toolkit/screen/message_box.h"
 #include "toolkit/screen/screen_access.h"
+#include "console/host/key_codes.h"
 
 constexpr uint8_t YesNoFrameColour = 10;  // light green
-constexpr uint8_t ScanF1 = 59;
 
 bool AskYesNo(const ShortString& prompt, uint8_t helpTopic)
 {

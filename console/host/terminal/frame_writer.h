@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/host/screen_geometry.h"
+
 struct FrameSettings {
     bool Utf8 = true;            // false: ASCII stand-ins for the glyphs
     int ColourCount = 256;       // 16 or more: bright colours; 8: bold for bright
@@ -25,10 +27,10 @@ struct TerminalFrame {
     bool Valid = false;          // false: the next render repaints everything
     // Character and attribute bytes as they look: a blank keeps only what
     // shows on a blank, an ASCII terminal holds the stand-in character.
-    uint8_t Cells[4000] = {};
+    uint8_t Cells[ScreenBytes] = {};
     // The cells as last rendered, before folding: where they still match, the
     // terminal shows them already and a frame need not look at them.
-    uint8_t Given[4000] = {};
+    uint8_t Given[ScreenBytes] = {};
     int CursorColumn = 0;        // terminal position, 0 = unknown
     int CursorRow = 0;
     int Pen = -1;                // the writer's packed drawing state, -1 = unknown

@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "console/host/screen_geometry.h"
 #include "console/host/terminal/frame_writer.h"
 
-constexpr int ScreenColumns = 80;
-constexpr int ScreenRows = 25;
-constexpr int ScreenCellCount = ScreenColumns * ScreenRows;
 constexpr uint8_t BlankCode = 0x20;
 
 // The terminal's drawing state packed in an int: foreground 0..15 in the

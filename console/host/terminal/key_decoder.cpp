@@ -4,12 +4,10 @@
 
 #include "console/host/terminal/glyphs.h"
 #include "console/host/terminal/key_sequences.h"
+#include "console/host/key_codes.h"
 
 constexpr uint8_t ByteEscape = 0x1B;
 constexpr uint8_t ByteBell = 0x07;
-constexpr uint8_t KeyBackspace = 8;
-constexpr uint8_t KeyTab = 9;
-constexpr uint8_t KeyEnter = 13;
 constexpr int SequenceParamsMax = 4;
 constexpr int SequenceParamDefault = -1;
 constexpr int SequenceParamLimit = 100000;

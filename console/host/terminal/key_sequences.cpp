@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "console/host/key_codes.h"
 #include "console/host/terminal/key_decoder.h"
 
 struct KeyScans {
@@ -14,28 +15,28 @@ struct KeyScans {
 // Indexed by KeyName. Shift with a grey key is the plain key on the PC too.
 constexpr KeyScans KeyScanTable[] = {
     {0, 0, 0, 0},
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {77, 77, 116, 157},    // Right
-    {75, 75, 115, 155},    // Left
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // PgUp
-    {81, 81, 118, 161},    // PgDn
-    {82, 82, 146, 162},    // Ins
-    {83, 83, 147, 163},    // Del
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},
-    {61, 86, 96, 106},
-    {62, 87, 97, 107},
-    {63, 88, 98, 108},
-    {64, 89, 99, 109},
-    {65, 90, 100, 110},
-    {66, 91, 101, 111},
-    {67, 92, 102, 112},
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
+    {ScanUp, ScanUp, ScanCtrlUp, ScanAltUp},
+    {ScanDown, ScanDown, ScanCtrlDown, ScanAltDown},
+    {ScanRight, ScanRight, ScanCtrlRight, ScanAltRight},
+    {ScanLeft, ScanLeft, ScanCtrlLeft, ScanAltLeft},
+    {ScanHome, ScanHome, ScanCtrlHome, ScanAltHome},
+    {ScanEnd, ScanEnd, ScanCtrlEnd, ScanAltEnd},
+    {ScanPageUp, ScanPageUp, ScanCtrlPageUp, ScanAltPageUp},
+    {ScanPageDown, ScanPageDown, ScanCtrlPageDown, ScanAltPageDown},
+    {ScanInsert, ScanInsert, ScanCtrlInsert, ScanAltInsert},
+    {ScanDelete, ScanDelete, ScanCtrlDelete, ScanAltDelete},
+    {ScanOfF(1), ScanOfShiftF(1), ScanOfCtrlF(1), ScanOfAltF(1)},
+    {ScanOfF(2), ScanOfShiftF(2), ScanOfCtrlF(2), ScanOfAltF(2)},
+    {ScanOfF(3), ScanOfShiftF(3), ScanOfCtrlF(3), ScanOfAltF(3)},
+    {ScanOfF(4), ScanOfShiftF(4), ScanOfCtrlF(4), ScanOfAltF(4)},
+    {ScanOfF(5), ScanOfShiftF(5), ScanOfCtrlF(5), ScanOfAltF(5)},
+    {ScanOfF(6), ScanOfShiftF(6), ScanOfCtrlF(6), ScanOfAltF(6)},
+    {ScanOfF(7), ScanOfShiftF(7), ScanOfCtrlF(7), ScanOfAltF(7)},
+    {ScanOfF(8), ScanOfShiftF(8), ScanOfCtrlF(8), ScanOfAltF(8)},
+    {ScanOfF(9), ScanOfShiftF(9), ScanOfCtrlF(9), ScanOfAltF(9)},
+    {ScanOfF(10), ScanOfShiftF(10), ScanOfCtrlF(10), ScanOfAltF(10)},
+    {ScanF11, ScanShiftF11, ScanCtrlF11, ScanAltF11},
+    {ScanF12, ScanShiftF12, ScanCtrlF12, ScanAltF12},
 };
 static_assert(std::size(KeyScanTable) == KeyNameF12 + 1);
 
@@ -74,18 +75,26 @@ struct AltKey {
 // where Alt ignores Shift. '[', ']', 'O' and 'P' after ESC start sequences,
 // so the decoder reaches their entries only when no sequence follows.
 constexpr AltKey AltKeys[] = {
-    {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22},
-    {'i', 23}, {'o', 24}, {'p', 25}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33},
-    {'g', 34}, {'h', 35}, {'j', 36}, {'k', 37}, {'l', 38}, {'z', 44}, {'x', 45},
-    {'c', 46}, {'v', 47}, {'b', 48}, {'n', 49}, {'m', 50},
-    {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125},
-    {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
-    {'!', 120}, {'@', 121}, {'#', 122}, {'$', 123}, {'%', 124}, {'^', 125},
-    {'&', 126}, {'*', 127}, {'(', 128}, {')', 129}, {'_', 130}, {'+', 131},
-    {'[', 26}, {']', 27}, {'{', 26}, {'}', 27}, {';', 39}, {':', 39},
-    {'\'', 40}, {'"', 40}, {'`', 41}, {'~', 41}, {'\\', 43}, {'|', 43},
-    {',', 51}, {'<', 51}, {'.', 52}, {'>', 52}, {'/', 53}, {'?', 53},
-    {'\x7f', 14}, {'\b', 14}, {'\r', 28},
+    {'q', ScanAltQ}, {'w', ScanAltW}, {'e', ScanAltE}, {'r', ScanAltR}, {'t', ScanAltT},
+    {'y', ScanAltY}, {'u', ScanAltU}, {'i', ScanAltI}, {'o', ScanAltO}, {'p', ScanAltP},
+    {'a', ScanAltA}, {'s', ScanAltS}, {'d', ScanAltD}, {'f', ScanAltF}, {'g', ScanAltG},
+    {'h', ScanAltH}, {'j', ScanAltJ}, {'k', ScanAltK}, {'l', ScanAltL},
+    {'z', ScanAltZ}, {'x', ScanAltX}, {'c', ScanAltC}, {'v', ScanAltV}, {'b', ScanAltB},
+    {'n', ScanAltN}, {'m', ScanAltM},
+    {'1', ScanAlt1}, {'2', ScanAlt2}, {'3', ScanAlt3}, {'4', ScanAlt4}, {'5', ScanAlt5},
+    {'6', ScanAlt6}, {'7', ScanAlt7}, {'8', ScanAlt8}, {'9', ScanAlt9}, {'0', ScanAlt0},
+    {'-', ScanAltMinus}, {'=', ScanAltEquals},
+    {'!', ScanAlt1}, {'@', ScanAlt2}, {'#', ScanAlt3}, {'$', ScanAlt4}, {'%', ScanAlt5},
+    {'^', ScanAlt6}, {'&', ScanAlt7}, {'*', ScanAlt8}, {'(', ScanAlt9}, {')', ScanAlt0},
+    {'_', ScanAltMinus}, {'+', ScanAltEquals},
+    {'[', ScanAltLeftBracket}, {']', ScanAltRightBracket}, {'{', ScanAltLeftBracket},
+    {'}', ScanAltRightBracket}, {';', ScanAltSemicolon}, {':', ScanAltSemicolon},
+    {'\'', ScanAltQuote}, {'"', ScanAltQuote}, {'`', ScanAltBackquote}, {'~', ScanAltBackquote},
+    {'\\', ScanAltBackslash}, {'|', ScanAltBackslash},
+    {',', ScanAltComma}, {'<', ScanAltComma}, {'.', ScanAltPeriod}, {'>', ScanAltPeriod},
+    {'/', ScanAltSlash}, {'?', ScanAltSlash},
+    {char(KeyDeleteByte), ScanAltBackspace}, {char(KeyBackspace), ScanAltBackspace},
+    {char(KeyEnter), ScanAltEnter},
 };
 
 // ESC O j .. ESC O y in application keypad mode.
@@ -131,7 +140,7 @@ uint8_t KeypadByteOf(char final)
     for (size_t i = 0; KeypadFinals[i] != '\0'; ++i) {
         if (KeypadFinals[i] == final) return uint8_t(KeypadBytes[i]);
     }
-    if (final == 'M') return 13;
+    if (final == 'M') return KeyEnter;
     return 0;
 }
 

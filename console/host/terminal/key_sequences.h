@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/host/key_codes.h"
+
 enum KeyName : uint8_t {
     KeyNameNone,
     KeyNameUp, KeyNameDown, KeyNameRight, KeyNameLeft,
@@ -19,8 +21,6 @@ enum KeyModifier : int {
     KeyModifierCtrl = 4,
     KeyModifierMeta = 8,
 };
-
-constexpr uint8_t ScanShiftTab = 15;
 
 // The key of ESC [ number ~ (and rxvt's ^, @ and $ endings): 3 is Del, 17 F6.
 KeyName KeyNameOfNumber(int number);

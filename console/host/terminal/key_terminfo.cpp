@@ -1,6 +1,7 @@
 // Kept apart because <term.h> defines a macro for every capability name.
 #include <term.h>
 
+#include "console/host/key_codes.h"
 #include "console/host/terminal/key_decoder.h"
 
 struct TerminfoKey {
@@ -12,18 +13,22 @@ struct TerminfoKey {
 // kf13 is Shift-F3, xterm's Shift-F1), and the built-in forms already know
 // each terminal's modified function keys.
 constexpr TerminfoKey TerminfoKeys[] = {
-    {"kcuu1", 72}, {"kcud1", 80}, {"kcub1", 75}, {"kcuf1", 77},
-    {"khome", 71}, {"kend", 79}, {"kpp", 73}, {"knp", 81}, {"kich1", 82}, {"kdch1", 83},
-    {"kf1", 59}, {"kf2", 60}, {"kf3", 61}, {"kf4", 62}, {"kf5", 63},
-    {"kf6", 64}, {"kf7", 65}, {"kf8", 66}, {"kf9", 67}, {"kf10", 68},
-    {"kf11", 133}, {"kf12", 134}, {"kcbt", 15},
-    {"kLFT5", 115}, {"kRIT5", 116}, {"kLFT6", 115}, {"kRIT6", 116},
-    {"kHOM5", 119}, {"kEND5", 117}, {"kPRV5", 132}, {"kNXT5", 118},
-    {"kUP5", 141}, {"kDN5", 145}, {"kIC5", 146}, {"kDC5", 147},
-    {"kLFT", 75}, {"kRIT", 77}, {"kUP", 72}, {"kDN", 80},
-    {"kHOM", 71}, {"kEND", 79}, {"kPRV", 73}, {"kNXT", 81}, {"kIC", 82}, {"kDC", 83},
-    {"kLFT3", 155}, {"kRIT3", 157}, {"kUP3", 152}, {"kDN3", 160},
-    {"kHOM3", 151}, {"kEND3", 159}, {"kPRV3", 153}, {"kNXT3", 161}, {"kIC3", 162}, {"kDC3", 163},
+    {"kcuu1", ScanUp}, {"kcud1", ScanDown}, {"kcub1", ScanLeft}, {"kcuf1", ScanRight},
+    {"khome", ScanHome}, {"kend", ScanEnd}, {"kpp", ScanPageUp}, {"knp", ScanPageDown},
+    {"kich1", ScanInsert}, {"kdch1", ScanDelete},
+    {"kf1", ScanOfF(1)}, {"kf2", ScanOfF(2)}, {"kf3", ScanOfF(3)}, {"kf4", ScanOfF(4)},
+    {"kf5", ScanOfF(5)}, {"kf6", ScanOfF(6)}, {"kf7", ScanOfF(7)}, {"kf8", ScanOfF(8)},
+    {"kf9", ScanOfF(9)}, {"kf10", ScanOfF(10)}, {"kf11", ScanF11}, {"kf12", ScanF12},
+    {"kcbt", ScanShiftTab},
+    {"kLFT5", ScanCtrlLeft}, {"kRIT5", ScanCtrlRight}, {"kLFT6", ScanCtrlLeft}, {"kRIT6", ScanCtrlRight},
+    {"kHOM5", ScanCtrlHome}, {"kEND5", ScanCtrlEnd}, {"kPRV5", ScanCtrlPageUp}, {"kNXT5", ScanCtrlPageDown},
+    {"kUP5", ScanCtrlUp}, {"kDN5", ScanCtrlDown}, {"kIC5", ScanCtrlInsert}, {"kDC5", ScanCtrlDelete},
+    {"kLFT", ScanLeft}, {"kRIT", ScanRight}, {"kUP", ScanUp}, {"kDN", ScanDown},
+    {"kHOM", ScanHome}, {"kEND", ScanEnd}, {"kPRV", ScanPageUp}, {"kNXT", ScanPageDown},
+    {"kIC", ScanInsert}, {"kDC", ScanDelete},
+    {"kLFT3", ScanAltLeft}, {"kRIT3", ScanAltRight}, {"kUP3", ScanAltUp}, {"kDN3", ScanAltDown},
+    {"kHOM3", ScanAltHome}, {"kEND3", ScanAltEnd}, {"kPRV3", ScanAltPageUp}, {"kNXT3", ScanAltPageDown},
+    {"kIC3", ScanAltInsert}, {"kDC3", ScanAltDelete},
 };
 
 void AddTerminfoKeys(KeyDecoder& decoder)

@@ -5,9 +5,7 @@
 
 #include "console/host/host.h"
 #include "console/host/terminal/terminal_internal.h"
-
-constexpr uint8_t KeyCtrlC = 3;
-constexpr uint8_t KeyCtrlZ = 26;
+#include "console/host/key_codes.h"
 
 KeyRoute RouteKey(const DecodedKey& key, bool canSuspend)
 {

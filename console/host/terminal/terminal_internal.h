@@ -10,8 +10,8 @@
 #include <termios.h>
 #include <vector>
 
-#include "console/console.h"
 #include "console/host/random_source.h"
+#include "console/host/screen_geometry.h"
 #include "console/host/terminal/frame_writer.h"
 #include "console/host/terminal/key_decoder.h"
 #include "console/host/terminal/terminal_host.h"

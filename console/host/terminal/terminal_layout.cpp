@@ -1,6 +1,6 @@
 #include "console/host/terminal/terminal_layout.h"
 
-#include "console/console.h"
+#include "console/host/screen_geometry.h"
 
 ScreenPlacement PlaceScreen(int columns, int rows)
 {

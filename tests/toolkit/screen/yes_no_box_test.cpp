@@ -6,7 +6,7 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr uint8_t ScanF1 = 59;
+#include "console/host/key_codes.h"
 
 struct AnswerCase {
     char Key;
