@@ -1,116 +1,18 @@
 #include "console/printer_channel.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
-#include <termios.h>
-#include <unistd.h>
+#include "console/host/host.h"
 
-#include <cerrno>
-#include <ctime>
+PrinterChannelRecord PrinterChannel;
 
-PrinterOutputRecord PrinterOutput;
+void SetPrinterDevice(std::string_view name) { PrinterChannel.DeviceName = std::string(name); }
 
-static void CloseChannel()
-{
-    if (PrinterOutput.Descriptor >= 0) close(PrinterOutput.Descriptor);
-    PrinterOutput.Descriptor = -1;
-}
-
-// A printer on a serial line would otherwise have its line ends translated.
-static void MakeRawIfTerminal(int descriptor)
-{
-    if (!isatty(descriptor)) return;
-    termios modes{};
-    if (tcgetattr(descriptor, &modes) != 0) return;
-    modes.c_oflag &= ~tcflag_t(OPOST);
-    tcsetattr(descriptor, TCSANOW, &modes);
-}
-
-static int16_t OpenChannel(const std::string& path, bool createFile)
-{
-    CloseChannel();
-    // Opened without waiting, so that a pipe with no reader cannot hold up
-    // the start; the writes themselves wait for the device as usual.
-    const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (createFile ? O_CREAT : 0);
-    const int descriptor = open(path.c_str(), flags, 0666);
-    if (descriptor < 0) return IoPrinterNotOpen;
-    const int statusFlags = fcntl(descriptor, F_GETFL);
-    if (statusFlags >= 0) fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK);
-    MakeRawIfTerminal(descriptor);
-    PrinterOutput.Descriptor = descriptor;
-    return 0;
-}
-
-void SetPrinterDevice(std::string_view path) { PrinterOutput.DevicePath = std::string(path); }
-
-void StartPrinterChannel()
-{
-    if (PrinterOutput.DevicePath.empty())
-        OpenChannel(std::string(PrinterDefaultDevice), false);
-    else
-        OpenChannel(PrinterOutput.DevicePath, true);
-}
-
-int16_t OpenPrinterChannel(std::string_view path) { return OpenChannel(std::string(path), true); }
-
-void UsePrinterDescriptor(int descriptor)
-{
-    CloseChannel();
-    PrinterOutput.Descriptor = descriptor;
-}
-
-bool PrinterChannelOpen() { return PrinterOutput.Descriptor >= 0; }
-
-// One write with SIGPIPE held back, and taken away again when this write
-// raised it, so that a device that went away gives a status and not the end
-// of the program, whatever the process does with the signal elsewhere.
-static ssize_t WriteWithoutPipeSignal(int descriptor, const char* bytes, size_t count)
-{
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    sigset_t previousMask;
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
-
-    ssize_t written;
-    do {
-        written = write(descriptor, bytes, count);
-    } while (written < 0 && errno == EINTR);
-    const int writeError = errno;
-
-    if (written < 0 && writeError == EPIPE && !alreadyPending) {
-        const timespec noWait{};
-        while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
-    errno = writeError;
-    return written;
-}
+void StartPrinterChannel() { HostOpenPrinter(PrinterChannel.DeviceName); }
 
 int16_t WritePrinterOutput(std::string_view text, bool endLine)
 {
-    ++PrinterOutput.WritesMade;
-    if (PrinterOutput.FailFromWrite != 0 && PrinterOutput.WritesMade >= PrinterOutput.FailFromWrite)
-        return IoDeviceWriteFault;
-    if (PrinterOutput.Descriptor < 0) return IoPrinterNotOpen;
     std::string bytes(text);
     if (endLine) bytes += "\r\n";
-    if (bytes.empty()) return 0;
-    const ssize_t written = WriteWithoutPipeSignal(PrinterOutput.Descriptor, bytes.data(), bytes.size());
-    // A device that took only part of the bytes is in trouble: the caller
-    // stops, and the printer keeps what it got.
-    if (written < 0 || size_t(written) != bytes.size()) return IoDeviceWriteFault;
-    return 0;
+    return HostPrintBytes(bytes);
 }
 
-void ResetPrinterChannel()
-{
-    CloseChannel();
-    PrinterOutput = PrinterOutputRecord{};
-}
+void ResetPrinterChannel() { PrinterChannel = PrinterChannelRecord{}; }

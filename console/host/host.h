@@ -1,9 +1,10 @@
 #pragma once
 // The few plain operations the console needs from the world outside. Exactly
 // one host defines them all: the terminal host in the program, the headless
-// host in the tests. Which one is decided when linking.
+// host in the tests, the web host on a page. Which one is decided when linking.
 
 #include <cstdint>
+#include <string_view>
 
 // Takes over the outside world (for a terminal: raw mode, the alternate
 // screen). Ends the program with a message on standard error and code 1 when
@@ -35,6 +36,14 @@ void HostTakeBreak();
 // Sleeps to a running deadline, so the overshoot of one pause is paid back by
 // the next.
 void HostDelayMs(unsigned milliseconds);
+
+// The printer. HostOpenPrinter is called once at the run-time start with the
+// name the program gave its printer (empty: the first parallel printer); a
+// printer that cannot be opened does not stop the start. HostPrintBytes sends
+// bytes as one piece, which has left the program when it returns: 0 when
+// every byte was taken, else an I/O code (103 not open, 160 device write fault).
+void HostOpenPrinter(std::string_view name);
+int16_t HostPrintBytes(std::string_view bytes);
 
 uint16_t HostRandomBelow(uint16_t n);
 void HostRandomize();

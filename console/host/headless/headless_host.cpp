@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/host/host.h"
+#include "console/host/io_codes.h"
 
 HeadlessHostRecord HeadlessHost;
 
@@ -26,6 +27,14 @@ void TypeExtendedKey(uint8_t scan)
 }
 
 void TypeBreak() { HeadlessHost.BreakPending = true; }
+
+void AttachHeadlessPrinter()
+{
+    HeadlessHost.PrinterAttached = true;
+    HeadlessHost.Printed.clear();
+    HeadlessHost.PrintsTried = 0;
+    HeadlessHost.PrinterFailsFrom = 0;
+}
 
 void SeedRandom(uint64_t seed) { SeedRandomSource(HeadlessHost.Random, seed); }
 
@@ -109,6 +118,22 @@ void HostDelayMs(unsigned milliseconds)
 {
     HeadlessHost.ClockMs += milliseconds;
     CallWaitHook(HeadlessWait::Delay, milliseconds);
+}
+
+void HostOpenPrinter(std::string_view name)
+{
+    HeadlessHost.PrinterOpened = true;
+    HeadlessHost.PrinterName = std::string(name);
+}
+
+int16_t HostPrintBytes(std::string_view bytes)
+{
+    ++HeadlessHost.PrintsTried;
+    if (HeadlessHost.PrinterFailsFrom != 0 && HeadlessHost.PrintsTried >= HeadlessHost.PrinterFailsFrom)
+        return IoDeviceWriteFault;
+    if (!HeadlessHost.PrinterAttached) return IoPrinterNotOpen;
+    HeadlessHost.Printed.emplace_back(bytes);
+    return 0;
 }
 
 uint16_t HostRandomBelow(uint16_t n)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,15 @@ struct HeadlessHostRecord {
     int PresentedColumn = 0;            // cursor position of the last present
     int PresentedRow = 0;
     int IdleWaitsInARow = 0;
+    // The printer: nothing takes what is printed until a test attaches one.
+    bool PrinterAttached = false;
+    bool PrinterOpened = false;         // the start opened it, with PrinterName
+    std::string PrinterName;
+    std::vector<std::string> Printed;   // every piece the printer took, in order
+    uint32_t PrintsTried = 0;
+    // This print (counted as PrintsTried counts) and every later one fail as
+    // a device fault, like a printer going off line; 0 for never.
+    uint32_t PrinterFailsFrom = 0;
     std::function<void(HeadlessWait kind, unsigned milliseconds)> WaitHook;
 };
 
@@ -49,6 +59,9 @@ void TypeKey(uint8_t key);
 void TypeExtendedKey(uint8_t scan);
 // Ctrl-Break.
 void TypeBreak();
+
+// A printer that takes everything from now on, with nothing printed yet.
+void AttachHeadlessPrinter();
 
 void SeedRandom(uint64_t seed);
 void QueueRandom(std::initializer_list<uint16_t> values);

@@ -14,6 +14,7 @@
 #include "console/host/host.h"
 #include "console/host/terminal/terminal_internal.h"
 #include "console/host/terminal/terminal_layout.h"
+#include "console/host/terminal/printer_device.h"
 #include "console/host/terminal/terminal_modes.h"
 
 TerminalHostRecord TerminalHost;
@@ -300,6 +301,10 @@ void HostDelayMs(unsigned milliseconds)
         WaitUntil(std::min(host.DelayDeadlineNs, FrameWakeNs()));
     }
 }
+
+void HostOpenPrinter(std::string_view name) { OpenPrinterDevice(name); }
+
+int16_t HostPrintBytes(std::string_view bytes) { return WritePrinterDevice(bytes); }
 
 uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Random, n); }
 

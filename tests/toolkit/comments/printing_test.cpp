@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/toolkit/comments/message_watch.h"
+#include "console/printer_channel.h"
 #include "tests/console/printer_recorder.h"
 #include "tests/toolkit/editor/field_fixture.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
@@ -108,7 +109,6 @@ TEST_F(PrintingTest, TheHeadingPrintsTheWholeNameAndAtMostFiftyCharactersOfTheTi
     SetLine(block, 1, 1, "x");
     for (const HeadingCase& c : cases) {
         SCOPED_TRACE("name " + std::to_string(c.Name.size()) + ", title " + std::to_string(c.Title.size()));
-        ResetPrinterChannel();
         AssignText(RecordName(127), c.Name);
         AssignText(RecordTitle(127), c.Title);
         PrinterRecorder printer;
@@ -140,11 +140,10 @@ TEST_F(PrintingTest, WithoutAPrintableLineNothingIsSent)
         SCOPED_TRACE(c.Name);
         block = CommentBlock{};
         c.Fill(block);
-        ResetPrinterChannel();
         PrinterRecorder printer;
         LastIoStatus = 55;
         EXPECT_EQ(MessagesOf(Print([] { PrintComments(1); })), (std::vector<std::string>{"Nothing to print"}));
-        EXPECT_EQ(PrinterOutput.WritesMade, 0u) << "no write was even tried";
+        EXPECT_EQ(HeadlessHost.PrintsTried, 0u) << "no write was even tried";
         EXPECT_TRUE(printer.Writes().empty());
         EXPECT_EQ(LastIoStatus, 55) << "nothing to print is no failure";
     }
@@ -158,7 +157,6 @@ TEST_F(PrintingTest, AnyCharacterButTheBlankMakesALinePrintable)
 {
     for (const char c : {'\t', '.', '\0', '\xFF', '\f'}) {
         SCOPED_TRACE(int(uint8_t(c)));
-        ResetPrinterChannel();
         const std::string line = "   " + std::string(1, c) + "   ";
         SetLine(block, 2, 21, line);
         PrinterRecorder printer;
@@ -174,16 +172,15 @@ TEST_F(PrintingTest, ACommentPrintoutStopsAtWhicheverWriteFails)
     FillThreeLines();
     for (uint32_t failing = 1; failing <= ThreeLinePrintout.size(); ++failing) {
         SCOPED_TRACE("failing write " + std::to_string(failing));
-        ResetPrinterChannel();
         PrinterRecorder printer;
-        PrinterOutput.FailFromWrite = failing;
+        HeadlessHost.PrinterFailsFrom = failing;
         LastIoStatus = 0;
 
         const std::vector<BoxSeen> boxes = Print([] { PrintComments(7); });
 
         const bool formFeed = failing == ThreeLinePrintout.size();
         EXPECT_EQ(MessagesOf(boxes), (std::vector<std::string>{formFeed ? NotReadyClosing : NotReadyHeading}));
-        EXPECT_EQ(PrinterOutput.WritesMade, failing) << "nothing more is tried after the failure";
+        EXPECT_EQ(HeadlessHost.PrintsTried, failing) << "nothing more is tried after the failure";
         EXPECT_EQ(printer.Writes(), Prefix(ThreeLinePrintout, failing - 1));
         EXPECT_EQ(LastIoStatus, IoDeviceWriteFault);
     }
@@ -243,13 +240,12 @@ TEST_F(PrintingTest, AScreenPrintoutStopsAtWhicheverWriteFails)
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.What);
-        ResetPrinterChannel();
         PrinterRecorder printer;
-        PrinterOutput.FailFromWrite = c.Write;
+        HeadlessHost.PrinterFailsFrom = c.Write;
         LastIoStatus = 0;
 
         EXPECT_EQ(MessagesOf(Print(PrintScreen)), std::vector<std::string>{c.Message});
-        EXPECT_EQ(PrinterOutput.WritesMade, c.Write);
+        EXPECT_EQ(HeadlessHost.PrintsTried, c.Write);
         EXPECT_EQ(printer.Writes(), Prefix(full, c.Write - 1));
         EXPECT_EQ(LastIoStatus, IoDeviceWriteFault);
     }
@@ -258,15 +254,15 @@ TEST_F(PrintingTest, AScreenPrintoutStopsAtWhicheverWriteFails)
 TEST_F(PrintingTest, APrinterThatCouldNotBeOpenedFailsAtTheFirstWrite)
 {
     FillThreeLines();
-    ASSERT_FALSE(PrinterChannelOpen());
+    ASSERT_FALSE(HeadlessHost.PrinterAttached);
     EXPECT_EQ(MessagesOf(Print(PrintScreen)), std::vector<std::string>{NotReadyHeading});
     EXPECT_EQ(LastIoStatus, IoPrinterNotOpen);
-    EXPECT_EQ(PrinterOutput.WritesMade, 1u);
+    EXPECT_EQ(HeadlessHost.PrintsTried, 1u);
 
     LastIoStatus = 0;
     EXPECT_EQ(MessagesOf(Print([] { PrintComments(7); })), std::vector<std::string>{NotReadyHeading});
     EXPECT_EQ(LastIoStatus, IoPrinterNotOpen);
-    EXPECT_EQ(PrinterOutput.WritesMade, 2u);
+    EXPECT_EQ(HeadlessHost.PrintsTried, 2u);
 }
 
 enum class Printout { None, Screen, Comments };

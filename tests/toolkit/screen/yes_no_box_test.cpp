@@ -1,3 +1,4 @@
+#include "console/host/key_codes.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
 #include "toolkit/screen/toolkit_globals.h"
 #include "toolkit/screen/yes_no_box.h"
@@ -6,7 +7,6 @@ namespace {
 
 using namespace std::string_literals;
 
-#include "console/host/key_codes.h"
 
 struct AnswerCase {
     char Key;

@@ -1,0 +1,153 @@
+#include "console/host/terminal/printer_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/host/io_codes.h"
+
+namespace {
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+class PrinterDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetPrinterDevice();
+        std::string pattern = (std::filesystem::temp_directory_path() / "crawly-printer-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+    }
+
+    void TearDown() override
+    {
+        ResetPrinterDevice();
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
+
+    std::filesystem::path directory;
+};
+
+TEST_F(PrinterDeviceTest, ANamedFileIsCreatedOrAppendedTo)
+{
+    const std::filesystem::path path = directory / "printout.txt";
+    ASSERT_EQ(OpenPrinterDevice(path.string()), 0);
+    EXPECT_EQ(WritePrinterDevice("one\r\n"), 0);
+    EXPECT_EQ(FileBytes(path), "one\r\n") << "each write is in the file when it returns";
+
+    ASSERT_EQ(OpenPrinterDevice(path.string()), 0);
+    EXPECT_EQ(WritePrinterDevice("two"), 0);
+    EXPECT_EQ(FileBytes(path), "one\r\ntwo");
+}
+
+TEST_F(PrinterDeviceTest, ANameThatCannotBeOpenedLeavesThePrinterClosed)
+{
+    EXPECT_EQ(OpenPrinterDevice((directory / "no-such-folder" / "lpt.txt").string()), IoPrinterNotOpen);
+    EXPECT_FALSE(PrinterDeviceOpen());
+    EXPECT_EQ(WritePrinterDevice("x"), IoPrinterNotOpen);
+    EXPECT_EQ(WritePrinterDevice(""), IoPrinterNotOpen) << "even a write of nothing fails";
+}
+
+TEST_F(PrinterDeviceTest, TheDefaultDeviceIsNeverCreated)
+{
+    const bool existed = std::filesystem::exists(PrinterDefaultDevice);
+    OpenPrinterDevice("");
+    EXPECT_EQ(std::filesystem::exists(PrinterDefaultDevice), existed);
+    if (!existed) {
+        EXPECT_FALSE(PrinterDeviceOpen());
+        EXPECT_NE(WritePrinterDevice("x"), 0);
+    }
+}
+
+TEST_F(PrinterDeviceTest, EveryPieceIsOneWriteOfTheSystems)
+{
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    UsePrinterDescriptor(ends[0]);
+    EXPECT_EQ(WritePrinterDevice("Smith\r\n"), 0);
+    EXPECT_EQ(WritePrinterDevice(std::string("\xDB\t\0z", 4)), 0);
+    ResetPrinterDevice();
+
+    std::vector<std::string> packets;
+    char buffer[64];
+    for (ssize_t got; (got = recv(ends[1], buffer, sizeof buffer, 0)) > 0;) packets.emplace_back(buffer, size_t(got));
+    close(ends[1]);
+    EXPECT_EQ(packets, (std::vector<std::string>{"Smith\r\n", std::string("\xDB\t\0z", 4)}));
+}
+
+TEST_F(PrinterDeviceTest, APipeWithoutAReaderNeitherHoldsUpTheOpenNorRaisesASignal)
+{
+    const std::filesystem::path fifo = directory / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_NE(OpenPrinterDevice(fifo.string()), 0) << "opening must not wait for a reader";
+    EXPECT_FALSE(PrinterDeviceOpen());
+
+    // With the default action a SIGPIPE would end this test program.
+    ASSERT_NE(signal(SIGPIPE, SIG_DFL), SIG_ERR);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    UsePrinterDescriptor(ends[1]);
+    EXPECT_EQ(WritePrinterDevice("lost\r\n"), IoDeviceWriteFault);
+    EXPECT_EQ(WritePrinterDevice("lost again\r\n"), IoDeviceWriteFault);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no signal is left waiting either";
+}
+
+TEST_F(PrinterDeviceTest, ADeviceThatRefusesGivesAFault)
+{
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    ASSERT_EQ(OpenPrinterDevice("/dev/full"), 0);
+    EXPECT_EQ(WritePrinterDevice("out of paper\r\n"), IoDeviceWriteFault);
+}
+
+TEST_F(PrinterDeviceTest, APrinterOnATerminalGetsItsLineEndsUnchanged)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+
+    ASSERT_EQ(OpenPrinterDevice(slave), 0);
+    termios modes{};
+    ASSERT_EQ(tcgetattr(PrinterDevice.Descriptor, &modes), 0);
+    EXPECT_EQ(modes.c_oflag & OPOST, 0u) << "output processing is off";
+    EXPECT_EQ(WritePrinterDevice("ab\r\n"), 0);
+
+    std::string received;
+    pollfd ready{master, POLLIN, 0};
+    while (received.size() < 4 && poll(&ready, 1, 5000) == 1) {
+        char buffer[16];
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        received.append(buffer, size_t(got));
+    }
+    EXPECT_EQ(received, "ab\r\n");
+    ResetPrinterDevice();
+    close(master);
+}
+
+}  // namespace
