@@ -14,9 +14,9 @@
 
 #include "bench/game_round.h"
 #include "console/console.h"
-#include "console/heap.h"
 #include "console/host/headless/headless_host.h"
 #include "game/game_state.h"
+#include "game/program_reset.h"
 #include "game/program_start.h"
 #include "toolkit/screen/toolkit_globals.h"
 
@@ -29,11 +29,7 @@ constexpr int Repetitions = 5;
 static void StartHeadlessRound(int bugCount, uint64_t seed)
 {
     ResetHeadlessHost();
-    ResetConsole();
-    ResetHeap();
-    ResetToolkitGlobals();
-    ResetGameState();
-    ResetProgramRecord();
+    ResetProgram();
     InitBugTables();
     SeedRandom(seed);
     StartBenchRound(bugCount);

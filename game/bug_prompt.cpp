@@ -1,5 +1,6 @@
 #include "game/game_state.h"
 #include "game/program_start.h"
+#include "toolkit/comments/record_data.h"
 #include "toolkit/editor/field_editor.h"
 #include "toolkit/editor/string_utils.h"
 #include "toolkit/screen/toolkit_globals.h"

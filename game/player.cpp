@@ -1,9 +1,9 @@
 #include "game/player.h"
 
+#include "console/host/key_codes.h"
 #include "game/game_state.h"
 #include "game/round_loop.h"
 #include "game/spray.h"
-#include "console/host/key_codes.h"
 
 bool PollKeys()
 {

@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "console/host/key_codes.h"
+#include "toolkit/comments/comment_pages.h"
 #include "toolkit/comments/record_data.h"
 #include "toolkit/editor/field_editor.h"
 #include "toolkit/screen/frames.h"
 #include "toolkit/screen/message_box.h"
 #include "toolkit/screen/screen_access.h"
 #include "toolkit/screen/toolkit_globals.h"
-#include "console/host/key_codes.h"
 
 RecordCardsRecord RecordCards;
 
@@ -107,7 +108,7 @@ static void DrawField(int field)
 static void DrawSearchStatus()
 {
     FillRow(SearchStatusRow, AttributeScreen);
-    if (HighlightMode == 2) PutText(LabelColumn, SearchStatusRow, SearchStatusText, AttributeScreen);
+    if (HighlightMode == HighlightModeSearchHits) PutText(LabelColumn, SearchStatusRow, SearchStatusText, AttributeScreen);
 }
 
 static void DrawCard()
@@ -200,14 +201,14 @@ static void EditCard()
 
 static void ToggleHighlighting()
 {
-    if (HighlightMode == 2) {
+    if (HighlightMode == HighlightModeSearchHits) {
         HighlightMode = 0;
         SearchTermCount = 0;
     } else {
         for (int term = 0; term < SampleSearchTermCount; ++term)
             AssignText(SearchTerm(SearchTermFirst + term), SampleSearchTerms[term]);
         SearchTermCount = int8_t(SearchTermFirst + SampleSearchTermCount - 1);
-        HighlightMode = 2;
+        HighlightMode = HighlightModeSearchHits;
     }
     DrawSearchStatus();
 }

@@ -20,8 +20,6 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        ResetGameState();
-        ResetProgramRecord();
         InitBugTables();
         DrawBorder();
     }

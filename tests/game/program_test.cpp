@@ -10,7 +10,6 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        ResetGameState();
         ResetConsole();  // the screen as the program finds it, not the round's border
         inRound = false;
         rounds = 0;

@@ -46,7 +46,6 @@ TEST_F(RoundSoak, BugsCursorAndFrameStayWhereTheyBelong)
                                 std::string("\0M", 2), "\r", "k", "f", "\t", " ", "z", std::string("\0;", 2)};
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         ResetProgramState();
-        ResetGameState();
         InitBugTables();
         DrawBorder();
         RandomSource keySource;

@@ -1,5 +1,5 @@
 #pragma once
-// Puts every layer of the system back to the program's start state, from the
-// bottom layer up. Every test fixture calls it first.
+// The headless host and the whole program back to their start state. Every
+// test fixture calls it first.
 
 void ResetProgramState();

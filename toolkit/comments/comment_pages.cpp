@@ -11,7 +11,10 @@
 #include "toolkit/screen/screen_access.h"
 #include "toolkit/screen/toolkit_globals.h"
 
-constexpr uint8_t HighlightModeSearchHits = 2;
+CommentPagesRecord CommentPages;
+
+void ResetCommentPages() { CommentPages = CommentPagesRecord{}; }
+
 constexpr uint8_t CharRule = 196;
 constexpr int CommentFirstRow = 4;  // comment line n stands on row n + 3
 constexpr int HeaderTitleShown = 43;

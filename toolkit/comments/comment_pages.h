@@ -6,6 +6,21 @@
 
 #include "console/short_string.h"
 
+constexpr uint8_t HighlightModeSearchHits = 2;
+
+// What the comment pages keep between openings.
+struct CommentPagesRecord {
+    uint8_t HighlightMode = 0;       // HighlightModeSearchHits: the pages show search-term hits
+    bool CommentInsertMode = false;  // the insert mode of the lines' edits, kept between lines
+};
+
+extern CommentPagesRecord CommentPages;
+
+inline uint8_t& HighlightMode = CommentPages.HighlightMode;
+inline bool& CommentInsertMode = CommentPages.CommentInsertMode;
+
+void ResetCommentPages();
+
 // Shows page 1 of the comment block behind CommentBuffer, which must be a
 // valid block, headed with the name of recordNumber and the first 43
 // characters of title, and edits it a line at a time with EditField in

@@ -44,6 +44,7 @@ constexpr int SearchTermLast = 123;
 constexpr int ClipboardLineCount = 42;
 
 struct RecordDataRecord {
+    int8_t CurrentRecord = 0;                // the record the application is working on
     CommentBlock* CommentBuffer = nullptr;   // the comment pages of the record being worked on
     ShortString RecordNames[256];            // by record number, -128..127
     RecordFieldsEntry RecordFields[256];     // by record number, -128..127
@@ -55,6 +56,7 @@ struct RecordDataRecord {
 
 extern RecordDataRecord RecordData;
 
+inline int8_t& CurrentRecord = RecordData.CurrentRecord;
 inline CommentBlock*& CommentBuffer = RecordData.CommentBuffer;
 inline int8_t& SearchTermCount = RecordData.SearchTermCount;
 inline uint8_t& ClipboardCount = RecordData.ClipboardCount;

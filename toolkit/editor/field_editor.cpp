@@ -1,11 +1,15 @@
 #include "toolkit/editor/field_editor.h"
 
 #include "console/console.h"
+#include "console/host/key_codes.h"
 #include "toolkit/editor/field_editor_facilities.h"
 #include "toolkit/editor/field_editor_internal.h"
 #include "toolkit/screen/screen_access.h"
 #include "toolkit/screen/toolkit_globals.h"
-#include "console/host/key_codes.h"
+
+FieldEditorRecord FieldEditorState;
+
+void ResetFieldEditor() { FieldEditorState = FieldEditorRecord{}; }
 
 // The settings of one call that the keys consult but never change.
 struct FieldCall {

@@ -24,6 +24,17 @@ constexpr uint8_t FieldExitNone = 11;
 // field, and its value is the help topic of the "Save changes?" question.
 constexpr uint8_t CommentLineMode = 6;
 
+// What the field editor keeps between edits.
+struct FieldEditorRecord {
+    bool ChangesMade = false;  // the user changed a text; only the application clears it
+};
+
+extern FieldEditorRecord FieldEditorState;
+
+inline bool& ChangesMade = FieldEditorState.ChangesMade;
+
+void ResetFieldEditor();
+
 // Edits text from the cursor cell until a key ends the edit, in the current
 // colours of a window of at least two rows. length is text's length and must
 // not exceed maxLength, which is taken as 1..255; the text must end before

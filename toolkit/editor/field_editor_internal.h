@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "console/short_string.h"
 #include "console/host/key_codes.h"
+#include "console/short_string.h"
 
 // One edit in progress. Positions are indices into the text, 1-based; the
 // start cell is window-relative and the start row follows the editor's own

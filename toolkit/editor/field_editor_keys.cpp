@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "toolkit/editor/field_editor.h"
 #include "toolkit/editor/field_editor_internal.h"
 #include "toolkit/screen/toolkit_globals.h"
 

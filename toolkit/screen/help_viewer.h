@@ -8,26 +8,7 @@
 #include "console/console.h"
 #include "console/heap.h"
 #include "console/record_file.h"
-
-// Looked for in the current directory.
-constexpr std::string_view HelpFileName = "quarro.hlp";
-
-// One record of the help file is the page of one topic: topic N is record N,
-// from 1. Line k's length byte is at (k - 1) * 80 and its characters follow
-// it; the bytes from 1600 on are not shown.
-constexpr int HelpPageBytes = 2000;
-constexpr int HelpPageLines = 20;
-constexpr int HelpLineStride = 80;
-
-struct HelpPage {
-    uint8_t Bytes[HelpPageBytes];
-};
-static_assert(sizeof(HelpPage) == HelpPageBytes);
-
-// A length byte is not held to 79: a longer line takes its characters from
-// the bytes after it, which are the next lines'. Even the last line at its
-// longest ends inside the record.
-static_assert((HelpPageLines - 1) * HelpLineStride + 1 + 255 <= HelpPageBytes);
+#include "toolkit/screen/help_file_format.h"
 
 // The text of line (1..20) as the page holds it.
 std::string_view HelpLineText(const HelpPage& page, int line);

@@ -1,9 +1,9 @@
 #include "toolkit/screen/message_box.h"
 
 #include "console/console.h"
+#include "console/host/key_codes.h"
 #include "toolkit/screen/frames.h"
 #include "toolkit/screen/screen_access.h"
-#include "console/host/key_codes.h"
 
 constexpr uint8_t MessageFrameColour = 12;  // light red
 

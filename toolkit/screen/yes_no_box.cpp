@@ -1,10 +1,10 @@
 #include "toolkit/screen/yes_no_box.h"
 
 #include "console/console.h"
+#include "console/host/key_codes.h"
 #include "toolkit/screen/help_viewer.h"
 #include "toolkit/screen/message_box.h"
 #include "toolkit/screen/screen_access.h"
-#include "console/host/key_codes.h"
 
 constexpr uint8_t YesNoFrameColour = 10;  // light green
 

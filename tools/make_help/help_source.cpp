@@ -9,10 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "toolkit/screen/help_viewer.h"
+#include "toolkit/screen/help_file_format.h"
 
 constexpr int HelpLineMaxChars = HelpLineStride - 1;
-constexpr int HelpTopicMax = 255;  // the viewer takes its topic as a byte
 constexpr std::string_view TopicDirective = "@topic";
 
 struct SourcePage {

@@ -4,8 +4,8 @@
 #include <cerrno>
 
 #include "console/host/host.h"
-#include "console/host/terminal/terminal_internal.h"
 #include "console/host/key_codes.h"
+#include "console/host/terminal/terminal_internal.h"
 
 KeyRoute RouteKey(const DecodedKey& key, bool canSuspend)
 {

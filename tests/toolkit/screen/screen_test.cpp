@@ -1,4 +1,10 @@
+#include "console/printer_channel.h"
+#include "game/game_state.h"
+#include "game/program_start.h"
 #include "tests/support/program_fixture.h"
+#include "toolkit/comments/comment_pages.h"
+#include "toolkit/comments/record_data.h"
+#include "toolkit/editor/field_editor.h"
 #include "toolkit/screen/frames.h"
 #include "toolkit/screen/screen_access.h"
 #include "toolkit/screen/toolkit_globals.h"
@@ -95,21 +101,36 @@ TEST_F(ProgramTest, CursorShapesFollowTheDisplayKindAndOnlyTheSwitchShowsTheCurs
     EXPECT_TRUE(HeadlessHost.CursorVisible);
 }
 
-TEST_F(ProgramTest, ToolkitGlobalsStartAtZero)
+TEST_F(ProgramTest, TheResetPutsEveryLayerBackToTheProgramsStart)
 {
+    CurrentAttribute = 0x4E;
+    SetPrinterDevice("printout.txt");
     SchemeBackground = 5;
     LastIoStatus = -3;
     ChangesMade = true;
+    HighlightMode = HighlightModeSearchHits;
+    CommentInsertMode = true;
+    CurrentRecord = 7;
+    ClipboardCount = 3;
+    GameState.BugCount = 24;
+    Program.PromptInsertMode = true;
+
     ResetProgramState();
+
+    EXPECT_EQ(CurrentAttribute, 0x07);
+    EXPECT_EQ(PrinterChannel.DeviceName, "");
     EXPECT_EQ(SchemeBackground, 0);
     EXPECT_EQ(SchemeForeground, 0);
     EXPECT_EQ(LastIoStatus, 0);
     EXPECT_EQ(HelpForeground, 0);
     EXPECT_FALSE(PrintingToFile);
-    EXPECT_EQ(CurrentRecord, 0);
     EXPECT_FALSE(ChangesMade);
     EXPECT_EQ(HighlightMode, 0);
     EXPECT_FALSE(CommentInsertMode);
+    EXPECT_EQ(CurrentRecord, 0);
+    EXPECT_EQ(ClipboardCount, 0);
+    EXPECT_EQ(GameState.BugCount, 0);
+    EXPECT_FALSE(Program.PromptInsertMode);
     EXPECT_FALSE(IsMonochrome());
 }
 
