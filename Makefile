@@ -13,12 +13,14 @@ check-deps:
 	@tools/check_deps.sh
 
 build: check-deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCRAWLY_TESTS=ON -DCRAWLY_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
 
-# Builds the game if needed and starts it in this terminal.
+# Builds the game if needed and starts it in this terminal. The tests and
+# benchmarks are left out of the configuration, so playing needs none of
+# their packages and builds none of them.
 play: check-deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCRAWLY_TESTS=OFF -DCRAWLY_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target crawlywobblers
 	@$(BUILD_DIR)/crawlywobblers
 

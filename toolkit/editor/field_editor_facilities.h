@@ -2,7 +2,8 @@
 // The field editor's doors to the rest of the toolkit: the questions asked
 // before an edit ends, the comment pages, printing and the clipboard. The key
 // dispatch decides when each applies; these only carry the call out, and each
-// leaves the screen, the colours and the cursor position as it found them.
+// leaves the screen and the cursor position as it found them. The colours are
+// the facility's business: the comment pages leave their own current.
 
 #include <cstdint>
 

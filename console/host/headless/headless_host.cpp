@@ -7,7 +7,7 @@
 
 HeadlessHostRecord HeadlessHost;
 
-// A KeyWaiting loop that has idled this long in virtual time with nothing
+// A KeyWaiting loop that has waited this many times in a row with nothing
 // typed can never end: the script is missing a key.
 constexpr int HeadlessIdleWaitLimit = 100000;
 
