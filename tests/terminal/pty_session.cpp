@@ -430,7 +430,7 @@ std::string TermiosDifference(const termios& before, const termios& after)
     compare("ispeed", cfgetispeed(&before), cfgetispeed(&after));
     compare("ospeed", cfgetospeed(&before), cfgetospeed(&after));
     for (int index = 0; index < NCCS; ++index) {
-        char name[16];
+        char name[24];  // room for any int
         std::snprintf(name, sizeof name, "c_cc[%d]", index);
         compare(name, before.c_cc[index], after.c_cc[index]);
     }
