@@ -1,3 +1,4 @@
+#include "tests/support/case_names.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
@@ -39,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(Corners, WindowRules,
                                            WindowCase{0, 1, 80, 25, false}, WindowCase{1, 0, 80, 25, false},
                                            WindowCase{1, 1, 81, 25, false}, WindowCase{1, 1, 80, 26, false},
                                            WindowCase{6, 1, 5, 25, false}, WindowCase{1, 9, 80, 8, false},
-                                           WindowCase{-3, -3, 2, 2, false}));
+                                           WindowCase{-3, -3, 2, 2, false}),
+                         [](const auto& info) {
+                             const WindowCase& c = info.param;
+                             return CaseName({{"Left", c.Left}, {"Top", c.Top}, {"Right", c.Right}, {"Bottom", c.Bottom}});
+                         });
 
 TEST_F(ProgramTest, StartStateIsTheWholeScreenWithTheAttributeUnderTheCursor)
 {
@@ -134,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Attributes, ColourRules,
                                            ColourCase{0x07, true, 255, 0x8F},
                                            ColourCase{0x8E, false, 15, 0xFE},   // backgrounds keep 3 bits
                                            ColourCase{0xFE, false, 2, 0xAE},
-                                           ColourCase{0x0F, false, 8, 0x0F}));
+                                           ColourCase{0x0F, false, 8, 0x0F}),
+                         [](const auto& info) {
+                             const ColourCase& c = info.param;
+                             return CaseName({{c.Foreground ? "Foreground" : "Background", c.Colour}, {"Over", c.Start}});
+                         });
 
 }  // namespace

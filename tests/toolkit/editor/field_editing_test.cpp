@@ -1,3 +1,4 @@
+#include "tests/support/case_names.h"
 #include "tests/toolkit/editor/field_fixture.h"
 
 namespace {
@@ -193,7 +194,12 @@ TEST_P(FieldWords, MoveTheCursorByWordsWithoutWriting)
     EXPECT_FALSE(ChangesMade);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, FieldWords, ::testing::ValuesIn(WordCases));
+INSTANTIATE_TEST_SUITE_P(Keys, FieldWords, ::testing::ValuesIn(WordCases), [](const auto& info) {
+    const WordCase& c = info.param;
+    const size_t presses = c.Keys.size() / KeyCtrlRight.size();
+    const std::string key = c.Keys.substr(0, KeyCtrlRight.size()) == KeyCtrlRight ? "CtrlRight" : "CtrlLeft";
+    return TextName(c.Text) + CaseName({{"Max", c.MaxLength}, {"From", c.From}, {key, long(presses)}});
+});
 
 TEST_F(FieldTest, TheWordKeysTakeTypingToTheWordTheyReach)
 {
@@ -287,7 +293,8 @@ TEST_P(FieldMaxLength, IsTakenAsOneTo255)
 INSTANTIATE_TEST_SUITE_P(Lengths, FieldMaxLength,
                          ::testing::Values(ClampCase{0, 1}, ClampCase{-5, 1}, ClampCase{1, 1}, ClampCase{2, 2},
                                            ClampCase{254, 254}, ClampCase{255, 255}, ClampCase{300, 255},
-                                           ClampCase{32767, 255}));
+                                           ClampCase{32767, 255}),
+                         [](const auto& info) { return CaseName({{"Max", info.param.MaxLength}}); });
 
 TEST_F(FieldTest, InsKeepsItsModeInTheCallersVariableForTheNextField)
 {

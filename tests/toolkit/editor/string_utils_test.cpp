@@ -1,4 +1,5 @@
 #include "console/heap.h"
+#include "tests/support/case_names.h"
 #include "tests/support/program_fixture.h"
 #include "toolkit/editor/string_utils.h"
 
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{AllCodesFrom(128, 255), AllCodesFrom(128, 255)},
                       TextCase{AllCodesFrom(0, 64), AllCodesFrom(0, 64)},
                       TextCase{AllCodesFrom(65, 95), AllCodesFrom(97, 127)},
-                      TextCase{std::string(255, 'Q'), std::string(255, 'q')}));
+                      TextCase{std::string(255, 'Q'), std::string(255, 'q')}),
+    [](const auto& info) { return TextName(info.param.Source); });
 
 TEST_F(ProgramTest, LowerCaseTextTakesItsScratchStringFromTheHeap)
 {
@@ -78,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"\t12 ", "\t12"}, TextCase{" 12\t", "12\t"}, TextCase{"\t \t", "\t \t"},
                       TextCase{" \x01 ", "\x01"}, TextCase{"\xff  ", "\xff"},
                       TextCase{"  x" + std::string(250, ' '), "x"},
-                      TextCase{std::string(255, ' '), ""}, TextCase{"ab" + std::string(253, ' '), "ab"}));
+                      TextCase{std::string(255, ' '), ""}, TextCase{"ab" + std::string(253, ' '), "ab"}),
+    [](const auto& info) { return TextName(info.param.Source); });
 
 }  // namespace

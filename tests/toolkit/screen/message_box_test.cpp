@@ -1,3 +1,4 @@
+#include "tests/support/case_names.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
 #include "toolkit/screen/message_box.h"
 #include "toolkit/screen/toolkit_globals.h"
@@ -48,7 +49,10 @@ TEST_P(MessageBoxDrawing, ShowsTheBoxThenPutsBackEveryCellTheAttributeAndTheCurs
 INSTANTIATE_TEST_SUITE_P(Displays, MessageBoxDrawing,
                          ::testing::Values(MessageCase{false, 0, 0x0C},   // light red on black
                                            MessageCase{false, 3, 0x3C},   // on the scheme's cyan
-                                           MessageCase{true, 3, 0x3F}));  // white on a monochrome display
+                                           MessageCase{true, 3, 0x3F}),  // white on a monochrome display
+                         [](const auto& info) {
+                             return CaseName({{"Scheme", info.param.Scheme}}) + (info.param.Monochrome ? "Monochrome" : "");
+                         });
 
 struct WaitCase {
     const char* Name;

@@ -1,6 +1,7 @@
 #include "console/printer_channel.h"
 #include "game/game_state.h"
 #include "game/program_start.h"
+#include "tests/support/case_names.h"
 #include "tests/support/program_fixture.h"
 #include "toolkit/comments/comment_pages.h"
 #include "toolkit/comments/record_data.h"
@@ -64,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{true, 9, 18, 5, 72, 21, 5, 0x5F},     // white on a monochrome display
                       FrameCase{false, 12, 25, 9, 26, 15, 0, 0x0C},   // no top or bottom edge cells
                       FrameCase{false, 10, 25, 9, 55, 10, 0, 0x0A},   // no side edge cells
-                      FrameCase{false, 140, 7, 7, 8, 8, 3, 0xBC}));   // corners only, blinking
+                      FrameCase{false, 140, 7, 7, 8, 8, 3, 0xBC}),    // corners only, blinking
+    [](const auto& info) {
+        const FrameCase& c = info.param;
+        return CaseName({{"Colour", c.Colour}, {"Left", c.Left}, {"Top", c.Top}, {"Right", c.Right},
+                         {"Bottom", c.Bottom}}) + (c.Monochrome ? "Monochrome" : "");
+    });
 
 TEST_F(ProgramTest, WriteTextLineOfAnEmptyStringOnlyEndsTheLine)
 {

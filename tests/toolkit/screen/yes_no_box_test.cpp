@@ -1,4 +1,5 @@
 #include "console/host/key_codes.h"
+#include "tests/support/case_names.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
 #include "toolkit/screen/toolkit_globals.h"
 #include "toolkit/screen/yes_no_box.h"
@@ -54,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, YesNoAnswer,
                          ::testing::Values(AnswerCase{'Y', true, false, 0x2A},
                                            AnswerCase{'y', true, false, 0x2A},
                                            AnswerCase{'N', false, false, 0x2A},
-                                           AnswerCase{'n', false, true, 0x2F}));
+                                           AnswerCase{'n', false, true, 0x2F}),
+                         [](const auto& info) {
+                             return TextName(std::string(1, info.param.Key)) + (info.param.Monochrome ? "Monochrome" : "");
+                         });
 
 TEST_F(DialogTest, OnlyYAndNAnswerEveryOtherKeyIsIgnored)
 {
