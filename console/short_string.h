@@ -20,10 +20,13 @@ struct BoundedString {
 
 using ShortString = BoundedString<255>;
 
+// A length byte above the string's room, as a damaged record may hold, is
+// taken as the room: nothing is ever read past the string.
 template <int MaxChars>
 std::string_view TextOf(const BoundedString<MaxChars>& source)
 {
-    return {reinterpret_cast<const char*>(source.Chars), source.Length};
+    const size_t length = source.Length < MaxChars ? source.Length : size_t(MaxChars);
+    return {reinterpret_cast<const char*>(source.Chars), length};
 }
 
 // Stores text into target, keeping at most MaxChars characters.

@@ -23,7 +23,7 @@ void PasteClipboard(bool& changed)
     changed = true;
     const int lineCount = std::min<int>(ClipboardCount, ClipboardLineCount);
     for (int slot = 1; slot <= lineCount; ++slot)
-        AssignText(CommentSlot(*CommentBuffer, slot), TextOf(ClipboardLine(slot)).substr(0, CommentLineLength));
+        AssignText(CommentSlot(*CommentBuffer, slot), TextOf(ClipboardLine(slot)));
     for (int slot = lineCount + 1; slot <= CommentSlotCount; ++slot) CommentSlot(*CommentBuffer, slot).Length = 0;
     ShowMessage(MessagePasted);
 }

@@ -28,13 +28,6 @@ static bool TestedWrite(std::string_view text, bool endLine, std::string_view fa
     return false;
 }
 
-// A line's stored text; a length byte beyond the line's room is taken as
-// the room.
-static std::string_view StoredText(const CommentLine& line)
-{
-    return TextOf(line).substr(0, size_t(CommentLineLength));
-}
-
 // Anything but the blank counts, tabs and control characters included.
 static bool Printable(std::string_view text)
 {
@@ -56,7 +49,7 @@ void PrintComments(int8_t recordNumber)
     bool headingPending = true;
     bool anyPrinted = false;
     for (int slot = 1; CommentBuffer != nullptr && slot <= CommentSlotCount; ++slot) {
-        const std::string_view text = StoredText(CommentSlot(*CommentBuffer, slot));
+        const std::string_view text = TextOf(CommentSlot(*CommentBuffer, slot));
         if (!Printable(text)) continue;
         anyPrinted = true;
         if (headingPending) {

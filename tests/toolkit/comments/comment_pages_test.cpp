@@ -330,6 +330,62 @@ TEST_F(CommentsTest, ALineNeverGrowsPastEightyCharacters)
     EXPECT_EQ(LineOf(1, 1), "p1 line " + std::string(72, 'y'));
 }
 
+// A line whose length byte says more than its 80 characters: the program
+// must never read past them, on any path that shows or edits the line.
+struct DamagedCase {
+    const char* Name;
+    int Page;
+    int Line;
+    std::string Keys;   // typed before the check, on the page of the line
+    bool Highlight;
+    int ShownLine;      // where the line's 80 characters show then
+};
+
+const DamagedCase DamagedCases[] = {
+    {"DrawnOnPageOne", 1, 21, "", false, 21},
+    {"DrawnAsTheBlocksLastSlot", 2, 21, KeyPgDn, false, 21},
+    {"HighlightedAsTheBlocksLastSlot", 2, 21, KeyPgDn, true, 21},
+    {"RedrawnAfterTheLineAboveIsDeleted", 1, 21, Repeat(KeyDown, 19) + KeyAltY, false, 20},
+    {"LeftWithHighlighting", 1, 21, Repeat(KeyDown, 20) + KeyUp, true, 21},
+    {"Edited", 1, 1, "", false, 1},
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.Name; }
+
+class DamagedCommentLine : public CommentsTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedCommentLine, IsTakenAsItsEightyCharacters)
+{
+    const DamagedCase& c = GetParam();
+    const std::string full(CommentLineLength, 'a');
+    CommentLine& damaged = CommentLineAt(Block, c.Page, c.Line);
+    AssignText(damaged, full);
+    damaged.Length = 200;
+    HighlightMode = c.Highlight ? 2 : 0;
+    AssignText(SearchTerm(SearchTermFirst), "zz");
+    SearchTermCount = SearchTermFirst;
+
+    CommentBlock expected{};
+    FillSampleBlock(expected);
+    AssignText(CommentLineAt(expected, c.Page, c.ShownLine), full);
+    if (c.ShownLine != c.Line) CommentLineAt(expected, c.Page, c.Line).Length = 0;
+    bool waited = false;
+    const int outcome = RunComments({c.Keys, KeyF8}, [&](size_t stage) {
+        if (stage != 0) return;
+        waited = true;
+        EXPECT_EQ(CellsDifference(ExpectedPage(expected, c.Page, c.Page == 1 ? KeyHelpOnEntry : KeyHelpOnSecond)), "");
+    });
+    EXPECT_EQ(outcome, HeadlessReturned);
+    EXPECT_TRUE(waited);
+    if (c.Page == 1 && c.Line == 1) {
+        EXPECT_EQ(damaged.Length, CommentLineLength) << "the edited line is stored with its 80 characters";
+        EXPECT_EQ(LineOf(1, 1), full);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DamagedCommentLine, ::testing::ValuesIn(DamagedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 struct HeaderCase {
     const char* Name;
     std::string RecordName;
