@@ -16,10 +16,11 @@ bool AskDeleteRecord() { return AskYesNo("Delete Record: Are you Sure?", HelpTop
 
 // The pages get a copy of the title. Where the application has given no
 // comment block there are no pages to show, and PgDn leaves the edit as it was.
-void OpenCommentPages(int8_t recordNumber)
+bool OpenCommentPages(int8_t recordNumber)
 {
-    if (CommentBuffer == nullptr) return;
+    if (CommentBuffer == nullptr) return false;
     EditComments(recordNumber, RecordTitle(recordNumber));
+    return true;
 }
 
 void PrintFromField(uint8_t mode, int8_t recordNumber)

@@ -121,9 +121,12 @@ static bool HandleExtendedKey(FieldEdit& edit, const FieldCall& call, uint8_t sc
         PasteFromField();
         return false;
     case ScanPageDown:
-        OpenCommentPages(call.RecordNumber);
-        SetForeground(0);
-        SetBackground(15);
+        // The pages leave their own colours; where none opened, the field's
+        // colours stay.
+        if (OpenCommentPages(call.RecordNumber)) {
+            SetForeground(0);
+            SetBackground(15);
+        }
         return false;
     case ScanAltP:
         if (!commentLine) PrintFromField(call.Mode, call.RecordNumber);

@@ -13,8 +13,9 @@ bool AskSaveChanges(uint8_t mode);
 // "Delete Record: Are you Sure?" on F6; true for Yes.
 bool AskDeleteRecord();
 
-// The comment pages of recordNumber, titled with the record's title.
-void OpenCommentPages(int8_t recordNumber);
+// The comment pages of recordNumber, titled with the record's title; false
+// when there is no comment block, so nothing opened.
+bool OpenCommentPages(int8_t recordNumber);
 
 // Alt-P: the comments of recordNumber from a comment line, the screen from
 // any other field.

@@ -501,10 +501,13 @@ TEST_F(CommentsTest, PgDnOpensNothingWhereNoCommentBlockIsGiven)
     const FieldRun run = Edit(setup, {KeyPgDn, "x" + KeyEnter}, [](size_t stage) {
         if (stage == 0) {
             EXPECT_EQ(RowChars(1, 1, 5), ".....");
+            EXPECT_EQ(CurrentAttribute, FieldColours) << "the colours stay as they were";
         }
     });
     EXPECT_TRUE(run.Ended);
     EXPECT_EQ(std::string(TextOf(run.Text)), "x");
+    EXPECT_EQ(AttrAt(11, 5), FieldColours) << "typed in the field's own colours";
+    EXPECT_EQ(CurrentAttribute, FieldColours);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/toolkit/editor/field_fixture.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
+#include "toolkit/comments/record_data.h"
 
 namespace {
 
@@ -131,10 +132,12 @@ TEST_F(FieldTest, EscapeWithChangesAsksNothingInACommentLineOrARestrictedField)
 
 TEST_F(FieldTest, PgDnInAnOrdinaryFieldLeavesTheColoursBlackOnLightGrey)
 {
+    CommentBlock block{};
+    CommentBuffer = &block;
     FieldSetup setup;
     setup.Text = "abc";
     setup.Mode = 1;
-    const FieldRun run = Edit(setup, {KeyRight + KeyPgDn + "x" + KeyEnter});
+    const FieldRun run = Edit(setup, {KeyRight + KeyPgDn + KeyF8 + "x" + KeyEnter});
     EXPECT_EQ(std::string(TextOf(run.Text)), "axc") << "the edit went on where it was";
     EXPECT_EQ(AttrAt(12, 5), 0x70);
     EXPECT_EQ(AttrAt(11, 5), FieldColours) << "nothing is redrawn";
