@@ -18,7 +18,16 @@ struct FieldCall {
     uint8_t& ExitCode;
     int8_t RecordNumber;
     uint8_t Mode;
+    WindowCorners Window;  // the caller's, taken on entry
 };
+
+// Every facility leaves the whole screen as the window and puts the cursor
+// back relative to that; the edit goes on in its own window at its own cell.
+static void ResumeEdit(const FieldEdit& edit, const FieldCall& call)
+{
+    RestoreWindow(call.Window);
+    PlaceCursorAt(edit, edit.Position);
+}
 
 // True when the key ends the edit.
 static bool HandlePlainKey(FieldEdit& edit, const FieldCall& call, uint8_t key)
@@ -40,6 +49,7 @@ static bool HandlePlainKey(FieldEdit& edit, const FieldCall& call, uint8_t key)
             call.ExitCode = FieldExitPageUp;
         } else if (!call.Restricted && ChangesMade) {
             call.ExitCode = AskSaveChanges(call.Mode) ? FieldExitSave : FieldExitLeave;
+            ResumeEdit(edit, call);
         } else {
             // The caller of a restricted field learns of Escape from the empty
             // text; what was typed stays on the screen.
@@ -104,7 +114,10 @@ static bool HandleExtendedKey(FieldEdit& edit, const FieldCall& call, uint8_t sc
             call.ExitCode = exitCode;
             return true;
         }
-        if (scan == ScanAltP) PrintFromField(call.Mode, call.RecordNumber);
+        if (scan == ScanAltP) {
+            PrintFromField(call.Mode, call.RecordNumber);
+            ResumeEdit(edit, call);
+        }
     }
     if (call.Restricted) return false;
     const uint8_t exitCode = NavigationExit(scan);
@@ -113,12 +126,15 @@ static bool HandleExtendedKey(FieldEdit& edit, const FieldCall& call, uint8_t sc
         return true;
     }
     switch (scan) {
-    case ScanF6:
-        if (!AskDeleteRecord()) return false;
-        call.ExitCode = FieldExitDeleteRecord;
-        return true;
+    case ScanF6: {
+        const bool deleting = AskDeleteRecord();
+        ResumeEdit(edit, call);
+        if (deleting) call.ExitCode = FieldExitDeleteRecord;
+        return deleting;
+    }
     case ScanF4:
         PasteFromField();
+        ResumeEdit(edit, call);
         return false;
     case ScanPageDown:
         // The pages leave their own colours; where none opened, the field's
@@ -127,9 +143,12 @@ static bool HandleExtendedKey(FieldEdit& edit, const FieldCall& call, uint8_t sc
             SetForeground(0);
             SetBackground(15);
         }
+        ResumeEdit(edit, call);
         return false;
     case ScanAltP:
-        if (!commentLine) PrintFromField(call.Mode, call.RecordNumber);
+        if (commentLine) return false;
+        PrintFromField(call.Mode, call.RecordNumber);
+        ResumeEdit(edit, call);
         return false;
     default:
         return false;
@@ -150,7 +169,7 @@ void EditField(ShortString& text, int16_t length, int16_t maxLength, bool& inser
         .StartRow = CursorRow(),
         .FirstKey = mode != CommentLineMode,
     };
-    const FieldCall call{insertMode, restricted, exitCode, recordNumber, mode};
+    const FieldCall call{insertMode, restricted, exitCode, recordNumber, mode, window};
 
     WriteText(text);
     PlaceCursorAt(edit, 1);

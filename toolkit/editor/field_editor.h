@@ -44,6 +44,7 @@ void ResetFieldEditor();
 // FieldExitNone until a key ends the edit. A restricted ordinary field
 // accepts only editing, Enter and Escape (which empties the text). Every
 // change the user makes sets ChangesMade. recordNumber is only handed on to
-// the comment pages and the comment printout.
+// the comment pages and the comment printout. After a question, a message,
+// the comment pages or a printout the edit goes on in the caller's window.
 void EditField(ShortString& text, int16_t length, int16_t maxLength, bool& insertMode,
                bool restricted, uint8_t& exitCode, int8_t recordNumber, uint8_t mode);

@@ -2,8 +2,9 @@
 // The field editor's doors to the rest of the toolkit: the questions asked
 // before an edit ends, the comment pages, printing and the clipboard. The key
 // dispatch decides when each applies; these only carry the call out, and each
-// leaves the screen and the cursor position as it found them. The colours are
-// the facility's business: the comment pages leave their own current.
+// leaves the screen and the cursor position as it found them, though with
+// the whole screen as the window: the editor puts its own back. The colours
+// are the facility's business: the comment pages leave their own current.
 
 #include <cstdint>
 

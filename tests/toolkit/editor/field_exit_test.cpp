@@ -265,4 +265,71 @@ TEST_P(FieldDeleteQuestion, F6AnsweredYesEndsTheEditToDeleteTheRecord)
 
 INSTANTIATE_TEST_SUITE_P(Modes, FieldDeleteQuestion, ::testing::Values(uint8_t{1}, CommentLineMode));
 
+// Every facility draws for the whole screen as its window; the edit must go
+// on in the field's own window, at the field's own cell.
+struct FacilityCase {
+    const char* Name;
+    uint8_t Mode;
+    bool CommentBlockGiven;
+    bool Changed;        // ChangesMade before the key
+    std::string Keys;    // the key and what its dialog is answered with
+    bool Ends;
+};
+
+const FacilityCase FacilityCases[] = {
+    {"PasteWithoutAClipboard", 1, false, false, KeyF4 + KeyEnter, false},
+    {"PasteFromACommentLine", CommentLineMode, false, false, KeyF4 + KeyEnter, false},
+    {"DeleteRecordAnsweredNo", 1, false, false, KeyF6 + "n", false},
+    {"PrintTheScreen", 1, false, false, KeyAltP + KeyEnter, false},
+    {"PrintTheComments", CommentLineMode, false, false, KeyAltP + KeyEnter, false},
+    {"CommentPages", 1, true, false, KeyPgDn + KeyF8, false},
+    {"SaveChanges", 1, false, true, KeyEscape + "n", true},
+};
+
+void PrintTo(const FacilityCase& c, std::ostream* out) { *out << c.Name; }
+
+class FieldFacilityWindow : public DialogTest, public ::testing::WithParamInterface<FacilityCase> {};
+
+TEST_P(FieldFacilityWindow, GivesTheEditItsWindowAndCellBack)
+{
+    const FacilityCase& c = GetParam();
+    CommentBlock block{};
+    if (c.CommentBlockGiven) CommentBuffer = &block;
+    ChangesMade = c.Changed;
+    FillScreenDots();
+    FieldSetup setup;
+    setup.Window = WindowCorners{21, 6, 40, 10};
+    setup.Text = "abc";
+    setup.Mode = c.Mode;
+    setup.Column = 3;
+    setup.Row = 2;
+    ScreenState before;
+    const FieldRun run = Edit(setup, {KeyRight, c.Keys + "x"}, [&](size_t stage) {
+        if (stage == 0) before = CaptureScreenState();
+    });
+
+    EXPECT_EQ(run.Ended, c.Ends);
+    const WindowCorners window = CurrentWindow();
+    EXPECT_EQ(window.Left, 21);
+    EXPECT_EQ(window.Top, 6);
+    EXPECT_EQ(window.Right, 40);
+    EXPECT_EQ(window.Bottom, 10);
+    if (c.Ends) {
+        EXPECT_EQ(Console.CursorX, 24) << "where the edit stood";
+        EXPECT_EQ(Console.CursorY, 7);
+        EXPECT_EQ(ScreenStateDifference(before, CaptureScreenState()), "");
+        return;
+    }
+    EXPECT_EQ(std::string(TextOf(run.Text)), "axc");
+    ScreenState wanted = before;
+    wanted.Cells[size_t(CellOffset(24, 7))] = 'x';
+    wanted.Cells[size_t(CellOffset(24, 7) + 1)] = CurrentAttribute;
+    wanted.CursorX = 25;
+    wanted.Attribute = CurrentAttribute;
+    EXPECT_EQ(ScreenStateDifference(wanted, CaptureScreenState()), "") << "the character lands on its field cell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FieldFacilityWindow, ::testing::ValuesIn(FacilityCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace

@@ -44,8 +44,6 @@ struct StreamField {
     std::string Failure;
 };
 
-bool WholeScreen(const StreamField& field) { return field.Width == ScreenColumns && field.Height == ScreenRows; }
-
 uint8_t& WindowChar(const StreamField& field, int column, int row)
 {
     return ScreenCells[CellOffset(field.Window.Left + column - 1, field.Window.Top + row - 1)];
@@ -193,25 +191,19 @@ std::string NextKey(const StreamField& field, ByteReader& bytes)
     case 20: {
         static constexpr uint8_t Scans[] = {59, 62, 25, 60, 21, 49, 73, 81, 0, 255, 1};
         const uint8_t scan = Scans[pick % 11];
-        // PgDn in an unrestricted ordinary field opens the comment pages.
-        if (scan == 81 && !field.Restricted && field.Mode != CommentLineMode) return Extended(77);
-        // F4 and Alt-P report in a message box, drawn for the whole screen as
-        // the window; an Enter typed with the key closes it at once.
+        // F4 and Alt-P report in a message box while the cursor is shown; an
+        // Enter typed with the key closes it at once. There is no comment
+        // block, so PgDn opens nothing.
         const bool reports = (scan == 62 && !field.Restricted) ||
                              (scan == 25 && (!field.Restricted || field.Mode == CommentLineMode));
-        if (reports) return WholeScreen(field) ? Extended(scan) + "\r" : Extended(75);
+        if (reports) return Extended(scan) + "\r";
         return Extended(scan);
     }
     case 21: {
         if (pick % 3 != 0) return Extended(77);
         static const std::string Enders[] = {"\r", "\x1b", Extended(72), Extended(80), Extended(71),
                                              Extended(79), Extended(66), Extended(68), Extended(64)};
-        const std::string& key = Enders[(pick / 3) % 9];
-        // The questions are drawn for the whole screen as the window.
-        const bool asks = (key == Extended(64) && !field.Restricted) ||
-                          (key == "\x1b" && !field.Restricted && ChangesMade && field.Mode != CommentLineMode);
-        if (asks && !WholeScreen(field)) return Extended(75);
-        return key;
+        return Enders[(pick / 3) % 9];
     }
     default: {
         return std::string(1, Printable[byte % (sizeof Printable - 1)]);
