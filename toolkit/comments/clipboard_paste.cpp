@@ -11,19 +11,20 @@ constexpr std::string_view MessageNoClipboard = "No clipboard currently";
 constexpr std::string_view MessagePasted = "Clipboard Pasted";
 
 // A record without a comment block has nowhere to paste to: nothing happens.
-void PasteClipboard(bool& changed)
+bool PasteClipboard(bool& changed)
 {
     if (ClipboardCount == 0) {
         SetCursorVisible(false);
         ShowMessage(MessageNoClipboard);
         SetCursorVisible(true);
-        return;
+        return false;
     }
-    if (CommentBuffer == nullptr) return;
+    if (CommentBuffer == nullptr) return false;
     changed = true;
     const int lineCount = std::min<int>(ClipboardCount, ClipboardLineCount);
     for (int slot = 1; slot <= lineCount; ++slot)
         AssignText(CommentSlot(*CommentBuffer, slot), TextOf(ClipboardLine(slot)));
     for (int slot = lineCount + 1; slot <= CommentSlotCount; ++slot) CommentSlot(*CommentBuffer, slot).Length = 0;
     ShowMessage(MessagePasted);
+    return true;
 }

@@ -7,4 +7,5 @@
 // changed, fills slots 1 to ClipboardCount with the clipboard's lines,
 // empties the slots after them and says "Clipboard Pasted". The clipboard
 // stays as it was; the screen is not redrawn and is left as it was found.
-void PasteClipboard(bool& changed);
+// True when the block was replaced.
+bool PasteClipboard(bool& changed);

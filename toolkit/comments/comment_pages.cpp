@@ -59,6 +59,28 @@ static void WriteRule(int length)
     for (int i = 0; i < length; ++i) WriteChar(CharRule);
 }
 
+// Lines first to 21 of the page, each on its own row from column 1.
+static void WritePageLines(const CommentEditor& editor, int first, bool highlighted)
+{
+    MoveCursor(1, first + CommentFirstRow - 1);
+    for (int n = first; n <= CommentLinesPerPage; ++n) {
+        if (highlighted) {
+            HighlightSearchTerms(n, editor.Page);
+        } else {
+            WriteText(PageLine(editor, n));
+        }
+        MoveCursor(1, n + CommentFirstRow);
+    }
+}
+
+// The rows of lines first to 21, blank in the current colours.
+static void ClearPageLines(int first)
+{
+    SetWindow(1, first + CommentFirstRow - 1, 80, ScreenRows - 1);
+    ClearWindow();
+    SetWholeScreenWindow();
+}
+
 // A header too long for row 1 wraps into row 2, where the key help then
 // covers it; the page number covers columns 75 to 78 of a long one.
 static void DrawHeader(const CommentEditor& editor, CommentPageVariant variant)
@@ -93,15 +115,7 @@ static void DrawCommentPage(CommentEditor& editor, CommentPageVariant variant)
     WriteRule(RuleTopLength);
     MoveCursor(1, ScreenRows);
     WriteRule(RuleBottomLength);
-    MoveCursor(1, CommentFirstRow);
-    for (int n = 1; n <= CommentLinesPerPage; ++n) {
-        if (HighlightMode == HighlightModeSearchHits) {
-            HighlightSearchTerms(n, editor.Page);
-        } else {
-            WriteText(PageLine(editor, n));
-        }
-        MoveCursor(1, n + CommentFirstRow);
-    }
+    WritePageLines(editor, 1, HighlightMode == HighlightModeSearchHits);
     if (variant != CommentPageOnEntry) {
         MoveCursor(1, CommentFirstRow);
         editor.Line = 1;
@@ -112,14 +126,17 @@ static void DrawCommentPage(CommentEditor& editor, CommentPageVariant variant)
 // is drawn again or a line is left.
 static void RedrawFromLine(const CommentEditor& editor)
 {
-    SetWindow(1, editor.Line + CommentFirstRow - 1, 80, ScreenRows - 1);
-    ClearWindow();
-    SetWholeScreenWindow();
-    MoveCursor(1, editor.Line + CommentFirstRow - 1);
-    for (int n = editor.Line; n <= CommentLinesPerPage; ++n) {
-        WriteText(PageLine(editor, n));
-        MoveCursor(1, n + CommentFirstRow);
-    }
+    ClearPageLines(editor.Line);
+    WritePageLines(editor, editor.Line, false);
+}
+
+// A paste has replaced the whole block under the page: every line shows
+// again as it now is, with its hits.
+static void ShowPastedLines(const CommentEditor& editor)
+{
+    UsePageColours();
+    ClearPageLines(1);
+    WritePageLines(editor, 1, HighlightMode == HighlightModeSearchHits);
 }
 
 static void DeleteLine(const CommentEditor& editor)
@@ -151,8 +168,9 @@ static void EditCurrentLine(CommentEditor& editor)
     MoveCursor(1, editor.Line + CommentFirstRow - 1);
     EditField(lineCopy, int16_t(lineCopy.Length), CommentLineLength, CommentInsertMode, false, editor.ExitCode,
               editor.RecordNumber, CommentLineMode);
-    // Stored whatever ended the edit, so that no line edit is lost.
-    AssignText(PageLine(editor, editor.Line), TextOf(lineCopy));
+    // Stored whatever ended the edit, so that no line edit is lost; only a
+    // paste, which has just filled the line's slot, is kept over it.
+    if (editor.ExitCode != FieldExitPasted) AssignText(PageLine(editor, editor.Line), TextOf(lineCopy));
 }
 
 static void ActOnExitCode(CommentEditor& editor)
@@ -186,6 +204,7 @@ static void ActOnExitCode(CommentEditor& editor)
         break;
     case FieldExitDeleteLine: DeleteLine(editor); break;
     case FieldExitInsertLine: InsertLine(editor); break;
+    case FieldExitPasted: ShowPastedLines(editor); break;
     default: break;
     }
 }

@@ -31,4 +31,4 @@ void PrintFromField(uint8_t mode, int8_t recordNumber)
         PrintScreen();
 }
 
-void PasteFromField() { PasteClipboard(ChangesMade); }
+bool PasteFromField() { return PasteClipboard(ChangesMade); }

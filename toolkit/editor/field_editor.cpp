@@ -132,10 +132,13 @@ static bool HandleExtendedKey(FieldEdit& edit, const FieldCall& call, uint8_t sc
         if (deleting) call.ExitCode = FieldExitDeleteRecord;
         return deleting;
     }
-    case ScanF4:
-        PasteFromField();
+    case ScanF4: {
+        const bool pasted = PasteFromField();
         ResumeEdit(edit, call);
-        return false;
+        if (!pasted || !commentLine) return false;
+        call.ExitCode = FieldExitPasted;
+        return true;
+    }
     case ScanPageDown:
         // The pages leave their own colours; where none opened, the field's
         // colours stay.

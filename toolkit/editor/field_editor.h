@@ -19,6 +19,9 @@ constexpr uint8_t FieldExitPageDown = 8;
 constexpr uint8_t FieldExitDeleteLine = 9;
 constexpr uint8_t FieldExitInsertLine = 10;
 constexpr uint8_t FieldExitNone = 11;
+// F4 pasted into the comment block under a comment line: the line's edit is
+// stale, so it ends for the pages to show and edit what was pasted.
+constexpr uint8_t FieldExitPasted = 12;
 
 // The mode of a line of the comment pages; every other mode is an ordinary
 // field, and its value is the help topic of the "Save changes?" question.
@@ -44,7 +47,9 @@ void ResetFieldEditor();
 // FieldExitNone until a key ends the edit. A restricted ordinary field
 // accepts only editing, Enter and Escape (which empties the text). Every
 // change the user makes sets ChangesMade. recordNumber is only handed on to
-// the comment pages and the comment printout. After a question, a message,
-// the comment pages or a printout the edit goes on in the caller's window.
+// the comment pages and the comment printout. A paste in a comment line ends
+// its edit with FieldExitPasted, the text as it was. After a question, a
+// message, the comment pages or a printout the edit goes on in the caller's
+// window.
 void EditField(ShortString& text, int16_t length, int16_t maxLength, bool& insertMode,
                bool restricted, uint8_t& exitCode, int8_t recordNumber, uint8_t mode);

@@ -23,4 +23,5 @@ bool OpenCommentPages(int8_t recordNumber);
 void PrintFromField(uint8_t mode, int8_t recordNumber);
 
 // F4: the clipboard into the record's comments; a paste sets ChangesMade.
-void PasteFromField();
+// True when the comments were replaced.
+bool PasteFromField();

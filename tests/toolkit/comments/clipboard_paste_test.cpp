@@ -121,7 +121,9 @@ struct F4Case {
 
 class F4Key : public ClipboardTest, public ::testing::WithParamInterface<F4Case> {};
 
-TEST_P(F4Key, PastesInEveryUnrestrictedFieldAndTheEditGoesOn)
+// A comment line's edit ends after a paste, for the comment pages to show
+// what was pasted; any other field's edit goes on.
+TEST_P(F4Key, PastesInEveryUnrestrictedField)
 {
     const F4Case& c = GetParam();
     FillScreenDots();
@@ -131,11 +133,11 @@ TEST_P(F4Key, PastesInEveryUnrestrictedFieldAndTheEditGoesOn)
     setup.Text = "Hello";
     setup.Mode = c.Mode;
     setup.Restricted = c.Restricted;
+    const bool ends = c.Pastes && c.Mode == CommentLineMode;
     ScreenState before;
     ScreenState after;
     BoxSeen box{};
-    bool changedAfterKey = true;
-    Lines linesAfterKey;
+    bool changedAfterKey = !c.Pastes;
 
     const std::vector<std::string> stages =
         c.Pastes ? std::vector<std::string>{"", KeyF4, "\r", "x"} : std::vector<std::string>{"", KeyF4, "x"};
@@ -146,26 +148,32 @@ TEST_P(F4Key, PastesInEveryUnrestrictedFieldAndTheEditGoesOn)
         if (stage != afterStage) return;
         after = CaptureScreenState();
         changedAfterKey = ChangesMade;
-        linesAfterKey = BlockLines(block);
     });
+    if (ends) {
+        after = CaptureScreenState();
+        changedAfterKey = ChangesMade;
+    }
 
     EXPECT_EQ(box.Framed, c.Pastes);
     if (c.Pastes) {
         EXPECT_EQ(box.Message, "Clipboard Pasted");
     }
-    EXPECT_EQ(ScreenStateDifference(before, after), "") << "the field is not redrawn and needs not be";
+    ScreenState wanted = before;
+    if (ends) wanted.Attribute = after.Attribute;  // the edit has ended
+    EXPECT_EQ(ScreenStateDifference(wanted, after), "") << "the field is not redrawn and needs not be";
     EXPECT_EQ(changedAfterKey, c.Pastes) << "a paste sets ChangesMade";
     if (c.Pastes) {
         Lines expected(42, "");
         expected[0] = ClipText(1);
         expected[1] = ClipText(2);
-        EXPECT_EQ(linesAfterKey, expected);
+        EXPECT_EQ(BlockLines(block), expected);
     } else {
-        EXPECT_EQ(linesAfterKey, original);
+        EXPECT_EQ(BlockLines(block), original);
     }
-    EXPECT_FALSE(run.Ended);
-    EXPECT_EQ(run.ExitCode, FieldExitNone);
-    EXPECT_EQ(std::string(TextOf(run.Text)), c.Mode == CommentLineMode ? "xello" : "x");
+    EXPECT_EQ(run.Ended, ends);
+    EXPECT_EQ(run.ExitCode, ends ? FieldExitPasted : FieldExitNone);
+    const std::string text = ends ? "Hello" : c.Mode == CommentLineMode ? "xello" : "x";
+    EXPECT_EQ(std::string(TextOf(run.Text)), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, F4Key,

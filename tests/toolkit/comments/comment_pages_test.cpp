@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "console/heap.h"
+#include "tests/toolkit/comments/message_watch.h"
 #include "tests/toolkit/comments/comments_fixture.h"
 #include "toolkit/comments/search_highlight.h"
 
@@ -508,6 +509,82 @@ TEST_F(CommentsTest, PgDnOpensNothingWhereNoCommentBlockIsGiven)
     EXPECT_EQ(std::string(TextOf(run.Text)), "x");
     EXPECT_EQ(AttrAt(11, 5), FieldColours) << "typed in the field's own colours";
     EXPECT_EQ(CurrentAttribute, FieldColours);
+}
+
+// F4 while a comment line is edited replaces the whole block; what was
+// pasted stays, and the page and the line being edited show it at once.
+struct PasteCase {
+    const char* Name;
+    bool OnPageTwo;
+    int Line;
+    bool Highlight;
+};
+
+const PasteCase PasteCases[] = {
+    {"OnPageOne", false, 3, false},
+    {"OnPageTwoWithHighlighting", true, 2, true},
+};
+
+void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.Name; }
+
+class CommentPaste : public CommentsTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(CommentPaste, ShowsThePastedBlockAndEditsTheLineAgainFromItsSlot)
+{
+    const PasteCase& c = GetParam();
+    for (int i = 1; i <= 25; ++i) AssignText(ClipboardLine(i), "clip " + std::to_string(i));
+    ClipboardCount = 25;
+    HighlightMode = c.Highlight ? 2 : 0;
+    AssignText(SearchTerm(SearchTermFirst), "clip");
+    SearchTermCount = SearchTermFirst;
+    const int page = c.OnPageTwo ? 2 : 1;
+    const std::string& help = c.OnPageTwo ? KeyHelpOnSecond : KeyHelpOnEntry;
+    const std::string prefix = (c.OnPageTwo ? KeyPgDn : "") + Repeat(KeyDown, c.Line - 1) + "QQ";
+    CommentBlock pasted{};
+    for (int slot = 1; slot <= 25; ++slot) AssignText(CommentSlot(pasted, slot), "clip " + std::to_string(slot));
+    const int slot = (page - 1) * CommentLinesPerPage + c.Line;
+
+    std::string message;
+    bool back = false;
+    const int outcome = RunComments({prefix + KeyF4, KeyEnter, "Z" + KeyF8}, [&](size_t stage) {
+        if (stage == 0) message = ReadMessageBox().Message;
+        if (stage != 1) return;
+        back = true;
+        std::array<uint8_t, ScreenBytes> cells = ExpectedPage(pasted, page, help);
+        for (int line = 1; c.Highlight && line <= CommentLinesPerPage; ++line) {
+            // The line being edited is written plain by its edit.
+            if (line == c.Line || CommentLineAt(pasted, page, line).Length == 0) continue;
+            for (int column = 1; column <= 4; ++column) cells[size_t(CellOffset(column, line + 3) + 1)] = HitColours;
+        }
+        EXPECT_EQ(CellsDifference(cells), "") << "the page shows the block as it is, with its hits";
+        EXPECT_EQ(Console.CursorX, 1) << "the line is edited again from its first column";
+        EXPECT_EQ(Console.CursorY, c.Line + 3);
+        EXPECT_TRUE(ChangesMade);
+    });
+    EXPECT_EQ(outcome, HeadlessReturned);
+    EXPECT_EQ(message, "Clipboard Pasted");
+    EXPECT_TRUE(back);
+    std::string edited = "clip " + std::to_string(slot);
+    edited[0] = 'Z';
+    AssignText(CommentSlot(pasted, slot), edited);
+    for (int i = 1; i <= CommentSlotCount; ++i)
+        EXPECT_EQ(std::string(TextOf(CommentSlot(Block, i))), std::string(TextOf(CommentSlot(pasted, i))))
+            << "slot " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommentPaste, ::testing::ValuesIn(PasteCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CommentsTest, F4WithoutAClipboardLetsTheLineEditGoOn)
+{
+    std::string message;
+    RunComments({Repeat(KeyDown, 2) + "Q" + KeyF4, KeyEnter + "R" + KeyF8},
+                [&](size_t stage) {
+                    if (stage == 0) message = ReadMessageBox().Message;
+                });
+    EXPECT_EQ(message, "No clipboard currently");
+    EXPECT_EQ(LineOf(1, 3), "QR line 03");
+    EXPECT_EQ(LineOf(1, 4), SampleLine(1, 4));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ int RunComments(const std::vector<std::string>& stages, const std::function<void
     if (!stages.empty()) TypeKeys(stages[0]);
     size_t typed = 1;
     HeadlessHost.WaitHook = [&](HeadlessWait kind, unsigned) {
-        if (kind != HeadlessWait::KeyRead) return;
+        if (kind == HeadlessWait::Delay) return;
         if (atWait) atWait(typed - 1);
         if (typed >= stages.size()) StopHeadless();
         TypeKeys(stages[typed++]);

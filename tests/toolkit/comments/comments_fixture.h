@@ -44,9 +44,10 @@ protected:
 };
 
 // Runs EditComments on the screen as it is and types stages[0]. Whenever the
-// program waits for a key after reading all that was typed, atWait(i) sees it
-// after stage i, then stage i + 1 is typed; after the last stage the run is
-// stopped where it stands. Gives RunHeadless's outcome.
+// program waits for a key after reading all that was typed (the pages, or a
+// box over them), atWait(i) sees it after stage i, then stage i + 1 is typed;
+// after the last stage the run is stopped where it stands. Gives
+// RunHeadless's outcome.
 int RunComments(const std::vector<std::string>& stages, const std::function<void(size_t)>& atWait = {},
                 std::string_view title = "Title");
 

@@ -222,7 +222,8 @@ bool ImpossibleExit(const StreamField& field)
 {
     const uint8_t code = field.ExitCode;
     const bool commentLine = field.Mode == CommentLineMode;
-    if (code > FieldExitNone) return true;
+    if (code == FieldExitPasted) return !commentLine || field.Restricted;
+    if (code > FieldExitPasted) return true;
     if (code >= FieldExitPageUp && code <= FieldExitInsertLine) return !commentLine;
     if (code == FieldExitNone) return !field.Restricted;
     if (code == FieldExitLeave) return field.Restricted && commentLine;
