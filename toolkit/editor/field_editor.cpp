@@ -158,6 +158,17 @@ static bool HandleExtendedKey(FieldEdit& edit, const FieldCall& call, uint8_t sc
     }
 }
 
+// The most characters a field from startColumn can hold: the window from that
+// column of its top row to the end of the row above its bottom one. The
+// editor's scrolling moves a field up only while its first row is below the
+// top, and a field held to this room never needs more, so its first cell
+// never leaves the window.
+static int FieldRoom(int width, int height, int startColumn)
+{
+    const int room = (height - 1) * width - startColumn + 1;
+    return room < 1 ? 1 : room;
+}
+
 void EditField(ShortString& text, int16_t length, int16_t maxLength, bool& insertMode,
                bool restricted, uint8_t& exitCode, int8_t recordNumber, uint8_t mode)
 {
@@ -172,6 +183,12 @@ void EditField(ShortString& text, int16_t length, int16_t maxLength, bool& inser
         .StartRow = CursorRow(),
         .FirstKey = mode != CommentLineMode,
     };
+    const int room = FieldRoom(edit.Width, edit.Height, edit.StartColumn);
+    if (edit.MaxLength > room) edit.MaxLength = room;
+    if (edit.Length > edit.MaxLength) {
+        edit.Length = edit.MaxLength;
+        text.Length = uint8_t(edit.Length);
+    }
     const FieldCall call{insertMode, restricted, exitCode, recordNumber, mode, window};
 
     WriteText(text);

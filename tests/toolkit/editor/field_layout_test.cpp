@@ -221,4 +221,71 @@ TEST_F(FieldTest, TheEditorScrollsOnlyTheCurrentWindow)
     EXPECT_EQ(Console.CursorY, 7);
 }
 
+// A field is held to what the window shows once its first row is the
+// window's top row, less the bottom row: so the editor's scrolling never
+// takes the field's first cell off the window, however long a field the
+// caller asks for.
+struct RoomCase {
+    const char* Name;
+    WindowCorners Window;
+    int Column;
+    int Row;
+    int16_t MaxLength;
+    bool InsertMode;
+    int Kept;
+};
+
+const RoomCase RoomCases[] = {
+    {"TenByTwoFromItsTopLeft", {21, 6, 30, 7}, 1, 1, 30, false, 10},
+    {"TenByTwoInInsertMode", {21, 6, 30, 7}, 1, 1, 30, true, 10},
+    {"TenByTwoFromColumnFour", {21, 6, 30, 7}, 4, 1, 30, false, 7},
+    {"TenByTwoFromItsBottomRow", {21, 6, 30, 7}, 1, 2, 30, false, 10},
+    {"TenByThreeFromItsBottomRow", {21, 6, 30, 8}, 5, 3, 30, true, 16},
+    {"TenByThree", {21, 6, 30, 8}, 1, 1, 255, false, 20},
+    {"AShorterMaximumStands", {21, 6, 30, 8}, 1, 1, 5, false, 5},
+};
+
+void PrintTo(const RoomCase& c, std::ostream* out) { *out << c.Name; }
+
+class FieldRoom : public FieldTest, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(FieldRoom, HoldsTheFieldToTheWindowsRowsAboveTheBottomOne)
+{
+    const RoomCase& c = GetParam();
+    FillScreenDots();
+    FieldSetup setup;
+    setup.Window = c.Window;
+    setup.Column = c.Column;
+    setup.Row = c.Row;
+    setup.MaxLength = c.MaxLength;
+    setup.InsertMode = c.InsertMode;
+    std::string typed;
+    for (int i = 0; i < 40; ++i) typed += char('a' + i % 26);
+
+    const FieldRun run = Edit(setup, {typed});
+
+    const std::string kept = typed.substr(0, size_t(c.Kept - 1)) + typed.back();
+    ASSERT_EQ(std::string(TextOf(run.Text)), kept);
+    const int width = c.Window.Right - c.Window.Left + 1;
+    const int height = c.Window.Bottom - c.Window.Top + 1;
+    // Whatever scrolling it took, the field now begins on the window's top row.
+    for (int index = 1; index <= c.Kept; ++index) {
+        const int d = c.Column + index - 2;
+        EXPECT_EQ(CharAt(c.Window.Left + d % width, c.Window.Top + d / width), uint8_t(kept[size_t(index - 1)]))
+            << "index " << index;
+    }
+    const int last = c.Column + c.Kept - 2;
+    EXPECT_EQ(Console.CursorX, c.Window.Left + last % width) << "the cursor stays on the last character";
+    EXPECT_EQ(Console.CursorY, c.Window.Top + last / width);
+    for (int column = c.Window.Left; column <= c.Window.Right; ++column)
+        EXPECT_TRUE(CharAt(column, c.Window.Bottom) == '.' || CharAt(column, c.Window.Bottom) == ' ')
+            << "the bottom row holds nothing of the field, column " << column;
+    EXPECT_EQ(RowChars(c.Window.Top - 1), std::string(80, '.')) << "nothing above the window";
+    EXPECT_EQ(RowChars(c.Window.Bottom + 1), std::string(80, '.')) << "nothing below it";
+    EXPECT_LE(last / width + 1, height - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FieldRoom, ::testing::ValuesIn(RoomCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace

@@ -33,7 +33,7 @@ struct StreamField {
     int FirstStartRow = 1;
     int StartRow = 1;      // follows the scrolling
     int16_t MaxLength = 1; // as passed, before the editor clamps it
-    int Limit = 1;         // after the clamp
+    int Limit = 1;         // after the clamp and the hold to the window
     bool Restricted = false;
     uint8_t Mode = 1;
     bool InsertMode = false;
@@ -68,19 +68,21 @@ void SetUpField(StreamField& field, ByteReader& bytes)
     field.FirstStartRow = bytes.Below(2) == 0 ? field.Height - bytes.Below(2) : 1 + bytes.Below(field.Height);
     field.StartRow = field.FirstStartRow;
 
-    // The field leaves the bottom row free, so that the editor's scrolling
-    // can never take its first cell off the top of the window.
+    // Whatever the length asked for, the editor holds the field to the
+    // window's rows above the bottom one, counted from the start column of
+    // the top row, so that its scrolling never takes the first cell off.
     const int room = (field.Height - 1) * field.Width - (field.StartColumn - 1);
     static constexpr int16_t OddLengths[] = {0, -5, 300, 255, 1, 2};
-    const int16_t asked = bytes.Below(3) == 0 ? OddLengths[bytes.Below(6)] : int16_t(1 + bytes.Byte());
-    const int clamped = asked > 255 ? 255 : asked < 1 ? 1 : asked;
-    field.MaxLength = clamped <= room ? asked : int16_t(room);
+    field.MaxLength = bytes.Below(3) == 0 ? OddLengths[bytes.Below(6)] : int16_t(1 + bytes.Byte());
+    const int clamped = field.MaxLength > 255 ? 255 : field.MaxLength < 1 ? 1 : field.MaxLength;
     field.Limit = clamped <= room ? clamped : room;
 
-    // The text ends before the window's bottom-right cell.
+    // The text ends before the window's bottom-right cell and within the
+    // length asked for, which may be more than the editor holds: it cuts the
+    // text to its hold.
     const int cellsLeft = field.Width * field.Height - 1 -
                           ((field.StartRow - 1) * field.Width + field.StartColumn - 1);
-    const int longest = field.Limit < cellsLeft ? field.Limit : cellsLeft;
+    const int longest = clamped < cellsLeft ? clamped : cellsLeft;
     static constexpr char Alphabet[] = " aZ_`,9{@~y";
     const int length = bytes.Below(longest + 1);
     field.Text.Length = uint8_t(length);
