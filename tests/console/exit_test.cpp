@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 
 #include "tests/support/program_fixture.h"
@@ -47,20 +48,34 @@ TEST_F(ExitTest, AScreenThatCanNoLongerBeShownIsFatalAndEndsOnce)
     EXPECT_EQ(ExitLog, "outer(160)inner");
 }
 
-TEST_F(ExitTest, CtrlBreakAtAWriteDiscardsKeysWritesCaretCAndEndsWith255)
+struct BreakWriteCase {
+    const char* Name;
+    std::function<void()> Write;
+};
+
+class BreakAtAWrite : public ExitTest, public ::testing::WithParamInterface<BreakWriteCase> {};
+
+TEST_P(BreakAtAWrite, DiscardsKeysWritesCaretCAndEndsWith255)
 {
     SetWindow(1, 1, 80, 25);
     MoveCursor(10, 4);
     TypeKeys("abc");
     TypeBreak();
     EXPECT_TRUE(KeyWaiting()) << "a pending break counts as a key, so polling loops read it";
-    EXPECT_EQ(RunHeadless([] { WriteText("never"); }), 255);
+    EXPECT_EQ(RunHeadless(GetParam().Write), 255);
     EXPECT_EQ(RowChars(4, 10, 15), "^C    ");
     EXPECT_EQ(Console.CursorX, 1) << "a line end follows";
     EXPECT_EQ(Console.CursorY, 5);
     EXPECT_TRUE(HeadlessHost.Keys.empty());
     EXPECT_EQ(ExitLog, "outer(255)inner");
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, BreakAtAWrite,
+                         ::testing::Values(BreakWriteCase{"Text", [] { WriteText("never"); }},
+                                           BreakWriteCase{"OneCharacter", [] { WriteChar('n'); }},
+                                           BreakWriteCase{"Number", [] { WriteNumber(42); }},
+                                           BreakWriteCase{"LineEnd", [] { EndLine(); }}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ExitTest, CtrlBreakAtAKeyRead)
 {

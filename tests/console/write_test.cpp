@@ -58,6 +58,11 @@ TEST_F(ProgramTest, ControlBytesBellBackspaceLineFeedAndReturn)
     EXPECT_EQ(RowChars(11, 11, 13), "YX ") << "backspace stops at the left column";
     WriteText("\nZ");
     EXPECT_EQ(CharAt(12, 12), 'Z') << "line feed keeps the column";
+    MoveCursor(1, 2);
+    WriteText("\x08");
+    EXPECT_EQ(CursorColumn(), 1) << "backspace at the left column of a lower row stays on its row";
+    EXPECT_EQ(CursorRow(), 2);
+    MoveCursor(3, 2);
     WriteText("\nW");
     EXPECT_EQ(CharAt(12, 11), 'Z') << "line feed on the bottom row scrolls";
     EXPECT_EQ(CharAt(13, 12), 'W');

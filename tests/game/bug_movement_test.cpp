@@ -14,7 +14,7 @@ protected:
 
 struct BounceCase {
     int X, Y, DX, DY;
-    uint16_t Roll;   // RandomBelow(40) for columns, RandomBelow(20) for rows
+    int Roll;   // RandomBelow(40) for columns, RandomBelow(20) for rows; -1: no bounce, no draw
     int EndDX, EndDY;
 };
 
@@ -25,7 +25,7 @@ TEST_P(Bounces, AnEdgeTurnsTheStepBackOrStopsIt)
     const BounceCase& c = GetParam();
     PutBug(1, c.X, c.Y, c.DX, c.DY);
     QueueSteadyTurn();
-    QueueRandom({c.Roll});
+    if (c.Roll >= 0) QueueRandom({uint16_t(c.Roll)});
     StepBug(1);
     EXPECT_TRUE(HeadlessHost.RandomQueue.empty());
     EXPECT_EQ(GameState.BugDX[1], c.EndDX);
@@ -43,7 +43,13 @@ INSTANTIATE_TEST_SUITE_P(Edges, Bounces,
                                            BounceCase{30, 3, 0, -1, 13, 0, 1},   // 35 %: turned
                                            BounceCase{30, 3, 0, -1, 12, 0, 0},   // 65 %: stopped
                                            BounceCase{30, 23, 0, 1, 19, 0, -1},
-                                           BounceCase{30, 23, 0, 1, 0, 0, 0}));
+                                           BounceCase{30, 23, 0, 1, 0, 0, 0},
+                                           // One cell short of an edge the step stands: the
+                                           // bugs reach columns 3 and 78 and rows 3 and 23.
+                                           BounceCase{4, 10, -1, 0, -1, -1, 0},
+                                           BounceCase{77, 10, 1, 0, -1, 1, 0},
+                                           BounceCase{30, 4, 0, -1, -1, 0, -1},
+                                           BounceCase{30, 22, 0, 1, -1, 0, 1}));
 
 TEST_F(BugTurn, BothEdgesOfACornerBounceWithADrawEach)
 {
@@ -55,16 +61,50 @@ TEST_F(BugTurn, BothEdgesOfACornerBounceWithADrawEach)
     EXPECT_EQ(GameState.BugY[1], 22);
 }
 
-TEST_F(BugTurn, ARandomChangeNearAnEdgeMayBeNudgedAwayFromIt)
+// The draws of a turn's two random changes: the column's roll, then its new
+// step and its nudge roll when the roll is below 10; then the row's the same.
+struct ChangeCase {
+    const char* Name;
+    int X, Y;
+    std::vector<uint16_t> Rolls;
+    int EndDX, EndDY;
+};
+
+const ChangeCase ChangeCases[] = {
+    // The bug starts with the step (1, 1); a step no change draws stays.
+    {"LeftEdgeNudgesRight", 4, 12, {9, 0, 66, 99}, 1, 1},
+    {"ANudgeNeedsARollAbove65", 4, 12, {9, 0, 65, 99}, -1, 1},
+    {"NoNudgeFromColumnFive", 5, 12, {9, 0, 66, 99}, -1, 1},
+    {"RightEdgeNudgesLeft", 77, 12, {9, 2, 66, 99}, -1, 1},
+    {"NoNudgeFromColumn76", 76, 12, {9, 2, 66, 99}, 1, 1},
+    {"TopEdgeNudgesDown", 40, 4, {99, 9, 0, 66}, 1, 1},
+    {"NoNudgeFromRowFive", 40, 5, {99, 9, 0, 66}, 1, -1},
+    {"BottomEdgeNudgesUp", 40, 22, {99, 9, 2, 66}, 1, -1},
+    {"NoNudgeFromRow21", 40, 21, {99, 9, 2, 66}, 1, 1},
+    {"BothNearACorner", 4, 22, {9, 0, 66, 9, 2, 65}, 1, 1},
+    {"ARollOfTenChangesNothing", 40, 12, {10, 10}, 1, 1},
+    {"ARollOfNineStopsTheBug", 40, 12, {9, 1, 9, 1}, 0, 0},
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.Name; }
+
+class RandomChanges : public BugTurn, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(RandomChanges, TakeOneTurnInTenAndNudgeAwayFromTheNearEdges)
 {
-    PutBug(1, 4, 22, 0, 0);
-    QueueRandom({9, 0, 66,    // a column change to -1, nudged to +1 near the left edge
-                 9, 2, 65});  // a row change to +1, not nudged
+    const ChangeCase& c = GetParam();
+    PutBug(1, c.X, c.Y, 1, 1);
+    HeadlessHost.RandomQueue.assign(c.Rolls.begin(), c.Rolls.end());
     StepBug(1);
-    EXPECT_EQ(GameState.BugDX[1], 1);
-    EXPECT_EQ(GameState.BugDY[1], 1);
-    EXPECT_EQ(GameState.BugY[1], 23);
+    EXPECT_TRUE(HeadlessHost.RandomQueue.empty());
+    EXPECT_EQ(GameState.BugDX[1], c.EndDX);
+    EXPECT_EQ(GameState.BugDY[1], c.EndDY);
+    EXPECT_EQ(GameState.BugX[1], c.X + c.EndDX);
+    EXPECT_EQ(GameState.BugY[1], c.Y + c.EndDY);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, RandomChanges, ::testing::ValuesIn(ChangeCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(BugTurn, TheSearchTriesTheNinePairsInItsOrderAndTakesTheFirstBlank)
 {
@@ -239,6 +279,16 @@ TEST_F(BugTurn, TheFoodPullsTowardTheCursorFifteenPercentOfTurns)
     GameState.BugDY[1] = 0;
     StepBug(1);
     EXPECT_EQ(GameState.BugDX[1], 1) << "no pull this turn";
+
+    // Left of the cursor and below it: each axis takes its own sign.
+    PutBug(1, 30, 20, 0, 0);
+    QueueSteadyTurn();
+    QueueRandom({0});
+    StepBug(1);
+    EXPECT_EQ(GameState.BugDX[1], 1);
+    EXPECT_EQ(GameState.BugDY[1], -1);
+    EXPECT_EQ(GameState.BugX[1], 31);
+    EXPECT_EQ(GameState.BugY[1], 19);
 }
 
 TEST_F(BugTurn, AMultiplyingBugDrawsItsNewbornOnItsOwnCell)
@@ -248,7 +298,10 @@ TEST_F(BugTurn, AMultiplyingBugDrawsItsNewbornOnItsOwnCell)
     PutBug(1, 40, 10, 1, 0);
     QueueSteadyTurn();
     QueueRandom({3, 1});
+    HeadlessHost.RecordDraws = true;
     StepBug(1);
+    EXPECT_EQ(HeadlessHost.DrawBounds, (std::vector<uint16_t>{100, 100, 250, 2}))
+        << "the next period is 700 to 949 ticks, the next breeder one of the two";
     EXPECT_EQ(GameState.BugCount, 2);
     EXPECT_EQ(GameState.BugX[2], 40);
     EXPECT_EQ(GameState.BugY[2], 10);

@@ -122,21 +122,24 @@ TEST_F(ProgramRun, EndingAnswersEndTheProgramWithTheScreenClearedInTheStartAttri
     }
 }
 
-TEST_F(ProgramRun, RejectedAnswersBringThePromptBackWithEmptyAnswerCells)
+TEST_F(ProgramRun, RejectedAnswersBringThePromptBackWithEmptyAnswerCellsAndTheSameInsertMode)
 {
     for (const char* rejected : {"25", "99", "-1", "1x", "x"}) {
         SetUp();
         std::string shownAfterRejection;
+        bool insertAfterRejection = false;
         HeadlessHost.WaitHook = [&](HeadlessWait kind, unsigned) {
             if (kind != HeadlessWait::KeyRead) return;
             if (HeadlessHost.Keys.empty() && shownAfterRejection.empty()) {
                 shownAfterRejection = RowChars(23, 30, 57);
+                insertAfterRejection = Program.PromptInsertMode;
                 TypeKeys("\r");
             }
         };
-        TypeKeys(std::string(rejected) + "\r");
+        TypeKeys(std::string("\0R", 2) + rejected + "\r");
         EXPECT_EQ(RunHeadless(RunProgram), 0);
         EXPECT_EQ(shownAfterRejection, "HOW MANY BUGS? (1 to 24)    ") << rejected;
+        EXPECT_TRUE(insertAfterRejection) << "Ins holds until the title screen is drawn again";
     }
 }
 

@@ -67,6 +67,8 @@ TEST_F(RoundTimers, BuildingRunsTwelveToTwentyFourTicksThenWaitsAgain)
     EXPECT_EQ(GameState.BuildTicks, 1);
     EXPECT_EQ(GameState.BuildEnd, 0);
     EXPECT_EQ(GameState.BuildStart, 399);
+    EXPECT_EQ(HeadlessHost.DrawBounds, (std::vector<uint16_t>{2, 13, 200}))
+        << "a builder of the two, 12 to 24 ticks of building, a wait of 200 to 399";
 }
 
 TEST_F(RoundTimers, TheBuilderIsNeverAKilledBug)
@@ -113,6 +115,23 @@ TEST_F(RoundTimers, TheBreedingCounterIsSixteenBitsAndWraps)
     GameState.BreedTicks = 32767;
     FinishTick();
     EXPECT_EQ(GameState.BreedTicks, -32768);
+}
+
+TEST_F(GameTest, EveryTurnPausesForItsPollsAndThenForTheSlowDown)
+{
+    StartRound({{40, 10}, {20, 15}});
+    GameState.SlowDown = 3;
+    std::vector<unsigned> pauses;
+    HeadlessHost.WaitHook = [&](HeadlessWait kind, unsigned ms) {
+        if (kind == HeadlessWait::Delay) pauses.push_back(ms);
+    };
+    QueueSteadyTurn();
+    QueueRandom({2});  // three polls
+    QueueSteadyTurn();
+    QueueRandom({0});  // one poll
+    EXPECT_FALSE(PlayTick());
+    EXPECT_TRUE(HeadlessHost.RandomQueue.empty());
+    EXPECT_EQ(pauses, (std::vector<unsigned>{1, 1, 1, 3, 1, 3}));
 }
 
 // Counts finished bug turns: every turn ends with the slow-down pause.

@@ -90,6 +90,64 @@ TEST_F(Spray, FlashesCyanThenGreyThenLeavesBlackBackgroundsWithoutBlink)
     EXPECT_EQ(HeadlessHost.ClockMs, 280U);
 }
 
+// The rectangle reaches past the screen's edges when the cursor stands at
+// the playfield's: those cells are skipped, and every cell outside the
+// rectangle keeps its attribute through both flashes and the restore.
+struct SprayEdgeCase {
+    int CursorX, CursorY;
+};
+
+class SprayEdges : public Spray, public ::testing::WithParamInterface<SprayEdgeCase> {};
+
+TEST_P(SprayEdges, ChangesOnlyTheRectanglesCellsOnTheScreenPausing130Then150)
+{
+    const SprayEdgeCase& c = GetParam();
+    GameState.CursorX = int16_t(c.CursorX);
+    GameState.CursorY = int16_t(c.CursorY);
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int column = 1; column <= ScreenColumns; ++column) CellAttr(column, row) = uint8_t(row * 3 + column);
+    // The counter's own cells are written afresh.
+    auto counter = [](int column, int row) { return row == 25 && column >= 70 && column <= 74; };
+    std::array<uint8_t, ScreenBytes> before{};
+    std::copy(ScreenCells, ScreenCells + ScreenBytes, before.begin());
+    auto inside = [&](int column, int row) {
+        return column >= c.CursorX - 4 && column <= c.CursorX + 4 && row >= c.CursorY - 2 && row <= c.CursorY + 3;
+    };
+    auto expectAttributes = [&](uint8_t orBits, uint8_t andBits, const char* when) {
+        for (int row = 1; row <= ScreenRows; ++row) {
+            for (int column = 1; column <= ScreenColumns; ++column) {
+                if (counter(column, row)) continue;
+                uint8_t wanted = before[size_t(CellOffset(column, row) + 1)];
+                if (inside(column, row)) wanted = uint8_t((wanted | orBits) & andBits);
+                ASSERT_EQ(AttrAt(column, row), wanted) << when << ", cell " << column << "," << row;
+            }
+        }
+    };
+    std::vector<unsigned> pauses;
+    HeadlessHost.WaitHook = [&](HeadlessWait kind, unsigned ms) {
+        if (kind != HeadlessWait::Delay) return;
+        pauses.push_back(ms);
+        if (pauses.size() == 1) expectAttributes(0x30, 0xFF, "first flash");
+        if (pauses.size() == 2) expectAttributes(0x70, 0xFF, "second flash");
+    };
+    SprayBugs();
+    EXPECT_EQ(pauses, (std::vector<unsigned>{130, 150}));
+    expectAttributes(0x00, 0x0F, "restored");
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            if (counter(column, row)) continue;
+            ASSERT_EQ(CharAt(column, row), before[size_t(CellOffset(column, row))]) << column << "," << row;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cursor, SprayEdges,
+                         ::testing::Values(SprayEdgeCase{40, 12}, SprayEdgeCase{4, 4}, SprayEdgeCase{77, 4},
+                                           SprayEdgeCase{4, 22}, SprayEdgeCase{77, 22}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.CursorX) + "x" + std::to_string(info.param.CursorY);
+                         });
+
 TEST_F(Spray, TheSixteenthSprayDoesNothingAndTheCounterCoversOldDigits)
 {
     SprayBugs();

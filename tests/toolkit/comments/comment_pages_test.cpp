@@ -231,6 +231,30 @@ TEST_F(CommentsTest, HitsShowOnThePageAndComeBackOnlyWhenARedrawnLineIsLeft)
     EXPECT_TRUE(waited);
 }
 
+TEST_F(CommentsTest, DownOrEnterOnLine21RedrawsNothing)
+{
+    HighlightMode = 2;
+    AssignText(SearchTerm(SearchTermFirst), "line");
+    SearchTermCount = SearchTermFirst;
+    bool checked = false;
+    RunComments({Repeat(KeyDown, 20), KeyDown, KeyEnter}, [&](size_t stage) {
+        // Once line 21 is being edited the scheme changes: a redraw of the
+        // line would now show in other colours than the page's.
+        if (stage == 0) {
+            SchemeForeground = 12;
+            SchemeBackground = 4;
+            return;
+        }
+        checked = true;
+        SCOPED_TRACE(stage == 1 ? "Down" : "Enter");
+        EXPECT_EQ(Console.CursorY, 24) << "line 21 is edited again";
+        EXPECT_EQ(CurrentAttribute, PageColours);
+        for (int column = 1; column <= 10; ++column) EXPECT_EQ(AttrAt(column, 24), PageColours) << column;
+        EXPECT_EQ(AttrAt(4, 23), HitColours) << "the line above keeps its hits";
+    });
+    EXPECT_TRUE(checked);
+}
+
 struct LeaveCase {
     const char* Name;
     std::string Keys;

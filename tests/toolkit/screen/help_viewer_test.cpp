@@ -151,18 +151,41 @@ TEST_P(HelpTopicChoice, ShowsTheRecordAndTitleOfTheTopic)
     EXPECT_TRUE(waited);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Topics, HelpTopicChoice,
-    ::testing::Values(TopicCase{true, 7, 23, "File Output"},
-                      TopicCase{false, 7, 7, "Printing Records"},
-                      TopicCase{true, 8, 8, "Field Search Request"},
-                      TopicCase{true, 23, 23, "File Output"},
-                      TopicCase{false, 1, 1, "Files Menu"},
-                      TopicCase{false, 13, 13, "Remove Base  "},
-                      TopicCase{false, 25, 25, "Import     "},
-                      TopicCase{false, 26, 26, "Search info "},
-                      TopicCase{false, 27, 27, ""},
-                      TopicCase{false, 30, 30, ""}));
+// The titles of topics 1 to 26, trailing blanks included.
+const std::string ExpectedTitles[HelpTitledTopics] = {
+    "Files Menu",         "Menu Menu",        "Record List",    "Single Field Search", "Data Entry",
+    "Comment Screens",    "Printing Records", "Field Search Request", "Record Search", "Sort List by Field",
+    "DEFINE FILE",        "Define Titles",    "Remove Base  ",  "Insert Field ",       "Delete Field ",
+    "Define Searches",    "Set Colors",       "Longer Field",   "Shorter Field",       "Comment Search",
+    "Display fields",     "Output File name", "File Output",    "Search Menu",         "Import     ",
+    "Search info ",
+};
+
+// On the screen a title's trailing blanks look like the cleared row, so the
+// table itself is compared too.
+TEST(HelpTopicTitles, AreTheTwentySixTitlesToTheirLastBlank)
+{
+    for (int topic = 1; topic <= HelpTitledTopics; ++topic)
+        EXPECT_EQ(std::string(HelpTopicTitles[topic - 1]), ExpectedTitles[topic - 1]) << "topic " << topic;
+}
+
+std::vector<TopicCase> TopicCases()
+{
+    std::vector<TopicCase> cases = {{true, 7, 23, "File Output"},
+                                    {true, 8, 8, "Field Search Request"},
+                                    {true, 23, 23, "File Output"},
+                                    {false, 27, 27, ""},
+                                    {false, 30, 30, ""}};
+    for (int topic = 1; topic <= HelpTitledTopics; ++topic)
+        cases.push_back({false, uint8_t(topic), topic, ExpectedTitles[topic - 1]});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Topics, HelpTopicChoice, ::testing::ValuesIn(TopicCases()),
+                         [](const ::testing::TestParamInfo<TopicCase>& info) {
+                             return std::string(info.param.PrintingToFile ? "ToFile" : "") + "Topic" +
+                                    std::to_string(info.param.Topic);
+                         });
 
 TEST_F(DialogTest, APageOfEmptyLinesShowsOnlyTheHeaderTitleAndPrompt)
 {
