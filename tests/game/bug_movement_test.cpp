@@ -49,7 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Edges, Bounces,
                                            BounceCase{4, 10, -1, 0, -1, -1, 0},
                                            BounceCase{77, 10, 1, 0, -1, 1, 0},
                                            BounceCase{30, 4, 0, -1, -1, 0, -1},
-                                           BounceCase{30, 22, 0, 1, -1, 0, 1}));
+                                           BounceCase{30, 22, 0, 1, -1, 0, 1}),
+                         [](const ::testing::TestParamInfo<BounceCase>& info) {
+                             const BounceCase& c = info.param;
+                             auto step = [](int d) { return d < 0 ? "Back" : d > 0 ? "On" : "Still"; };
+                             return "At" + std::to_string(c.X) + "x" + std::to_string(c.Y) + "Going" + step(c.DX) +
+                                    step(c.DY) + (c.Roll < 0 ? "NoRoll" : "Roll" + std::to_string(c.Roll));
+                         });
 
 TEST_F(BugTurn, BothEdgesOfACornerBounceWithADrawEach)
 {
