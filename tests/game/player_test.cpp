@@ -1,4 +1,6 @@
+#include "console/host/key_codes.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -135,7 +137,15 @@ INSTANTIATE_TEST_SUITE_P(Edges, Arrows,
                          ::testing::Values(ArrowCase{4, 12, 75, 4, 12}, ArrowCase{5, 12, 75, 4, 12},
                                            ArrowCase{77, 12, 77, 77, 12}, ArrowCase{76, 12, 77, 77, 12},
                                            ArrowCase{40, 4, 72, 40, 4}, ArrowCase{40, 5, 72, 40, 4},
-                                           ArrowCase{40, 22, 80, 40, 22}, ArrowCase{40, 21, 80, 40, 22}));
+                                           ArrowCase{40, 22, 80, 40, 22}, ArrowCase{40, 21, 80, 40, 22}),
+                         [](const auto& info) {
+                             const ArrowCase& c = info.param;
+                             const char* arrow = c.Scan == ScanLeft    ? "Left"
+                                                 : c.Scan == ScanRight ? "Right"
+                                                 : c.Scan == ScanUp    ? "Up"
+                                                                       : "Down";
+                             return std::string(arrow) + CaseName({{"From", c.StartX}, {"x", c.StartY}});
+                         });
 
 struct CursorCellCase {
     uint8_t Target;
@@ -176,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(Targets, CursorCells,
                                            CursorCellCase{'+', false, true}, CursorCellCase{'o', true, false},
                                            CursorCellCase{0x11, false, false}, CursorCellCase{0xEA, true, false},
                                            CursorCellCase{'X', false, false}, CursorCellCase{0x10, true, false},
-                                           CursorCellCase{0xCF, false, false}));
+                                           CursorCellCase{0xCF, false, false}),
+                         [](const auto& info) {
+                             return CaseName({{"Cell", info.param.Target}}) + (info.param.WallDraw ? "WallOn" : "WallOff");
+                         });
 
 TEST_F(PlayerKeys, WallDrawingLeavesALineOfBlocksAndErasingLeavesBlanks)
 {

@@ -1,3 +1,4 @@
+#include "tests/support/case_names.h"
 #include "tests/toolkit/editor/field_fixture.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
 #include "toolkit/comments/record_data.h"
@@ -184,7 +185,8 @@ TEST_P(FieldSaveQuestion, EscapeAfterAChangeAsksWhetherToSave)
 
 INSTANTIATE_TEST_SUITE_P(Answers, FieldSaveQuestion,
                          ::testing::Values(SaveCase{'y', FieldExitSave}, SaveCase{'Y', FieldExitSave},
-                                           SaveCase{'n', FieldExitLeave}, SaveCase{'N', FieldExitLeave}));
+                                           SaveCase{'n', FieldExitLeave}, SaveCase{'N', FieldExitLeave}),
+                         [](const auto& info) { return "Answer" + TextName(std::string(1, info.param.Answer)); });
 
 TEST_F(FieldQuestion, EscapeWithChangesMadeBeforeTheEditAsksToo)
 {
@@ -263,7 +265,10 @@ TEST_P(FieldDeleteQuestion, F6AnsweredYesEndsTheEditToDeleteTheRecord)
     EXPECT_EQ(std::string(TextOf(run.Text)), "Hello");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FieldDeleteQuestion, ::testing::Values(uint8_t{1}, CommentLineMode));
+INSTANTIATE_TEST_SUITE_P(Modes, FieldDeleteQuestion, ::testing::Values(uint8_t{1}, CommentLineMode),
+                         [](const auto& info) {
+                             return std::string(info.param == CommentLineMode ? "CommentLine" : "OrdinaryField");
+                         });
 
 // Every facility draws for the whole screen as its window; the edit must go
 // on in the field's own window, at the field's own cell.

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "console/heap.h"
+#include "tests/support/case_names.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
 #include "toolkit/screen/toolkit_globals.h"
 
@@ -121,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Colours, HelpPageDrawing,
                          ::testing::Values(ColourCase{false, 0, 0x10},   // black on blue at the start
                                            ColourCase{true, 0, 0x00},    // black on black
                                            ColourCase{false, 14, 0x1E},
-                                           ColourCase{true, 15, 0x0F}));
+                                           ColourCase{true, 15, 0x0F}),
+                         [](const auto& info) {
+                             return CaseName({{"HelpColour", info.param.HelpColour}}) +
+                                    (info.param.Monochrome ? "Monochrome" : "Colour");
+                         });
 
 struct TopicCase {
     bool PrintingToFile;
