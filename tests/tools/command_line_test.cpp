@@ -1,0 +1,208 @@
+// The command line of the three programs: what the options ask for, case by
+// case, and the real executables answering them with their exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/command_line/command_line.h"
+
+namespace {
+
+constexpr ProgramUsage NoOperands{"crawlywobblers", "Usage: crawlywobblers\n", 0};
+constexpr ProgramUsage TwoOperands{"make-help", "Usage: make-help SOURCE OUTPUT\n", 2};
+
+struct AnswerCase {
+    const char* Name;
+    const ProgramUsage* Usage;
+    std::vector<std::string_view> Arguments;
+    int Status;
+    std::string Output;
+    std::string Errors;
+    std::vector<std::string> Operands;
+};
+
+void PrintTo(const AnswerCase& item, std::ostream* out) { *out << item.Name; }
+
+class AnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerTest, GivesTheStatusTheTextsAndTheOperands)
+{
+    const AnswerCase& item = GetParam();
+    const CommandLineAnswer answer = AnswerCommandLine(item.Arguments, *item.Usage);
+    EXPECT_EQ(answer.Status, item.Status);
+    EXPECT_EQ(answer.Output, item.Output);
+    EXPECT_EQ(answer.Errors, item.Errors);
+    if (item.Status == CommandLineRun) {
+        EXPECT_EQ(answer.Operands, item.Operands);
+    }
+}
+
+const std::string GameVersion = "crawlywobblers " CRAWLY_VERSION "\n";
+const std::string ToolVersion = "make-help (crawlywobblers) " CRAWLY_VERSION "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnswerTest,
+    ::testing::Values(
+        AnswerCase{"NothingRuns", &NoOperands, {}, CommandLineRun, "", "", {}},
+        AnswerCase{"Help", &NoOperands, {"--help"}, 0, "Usage: crawlywobblers\n", "", {}},
+        AnswerCase{"ShortHelp", &NoOperands, {"-h"}, 0, "Usage: crawlywobblers\n", "", {}},
+        AnswerCase{"Version", &NoOperands, {"--version"}, 0, GameVersion, "", {}},
+        AnswerCase{"ToolVersionNamesTheProject", &TwoOperands, {"--version"}, 0, ToolVersion, "", {}},
+        AnswerCase{"FirstOptionDecides", &NoOperands, {"--version", "--help"}, 0, GameVersion, "", {}},
+        AnswerCase{"UnknownOption", &NoOperands, {"--colour"}, 2, "",
+                   "crawlywobblers: unknown option \"--colour\"\nUsage: crawlywobblers\n", {}},
+        AnswerCase{"UnknownOptionBeforeHelp", &NoOperands, {"-x", "--help"}, 2, "",
+                   "crawlywobblers: unknown option \"-x\"\nUsage: crawlywobblers\n", {}},
+        AnswerCase{"UnknownArgument", &NoOperands, {"12"}, 2, "",
+                   "crawlywobblers: unknown argument \"12\"\nUsage: crawlywobblers\n", {}},
+        AnswerCase{"Operands", &TwoOperands, {"in.txt", "out.hlp"}, CommandLineRun, "", "", {"in.txt", "out.hlp"}},
+        AnswerCase{"DashIsAnOperand", &TwoOperands, {"-", "out.hlp"}, CommandLineRun, "", "", {"-", "out.hlp"}},
+        AnswerCase{"DoubleDashEndsTheOptions", &TwoOperands, {"--", "--help", "-x"}, CommandLineRun, "", "",
+                   {"--help", "-x"}},
+        AnswerCase{"HelpAfterOperands", &TwoOperands, {"in.txt", "--help"}, 0, "Usage: make-help SOURCE OUTPUT\n",
+                   "", {}},
+        AnswerCase{"TooFewOperands", &TwoOperands, {"in.txt"}, 2, "",
+                   "make-help: takes 2 arguments, but was given 1\nUsage: make-help SOURCE OUTPUT\n", {}},
+        AnswerCase{"TooManyOperands", &TwoOperands, {"a", "b", "c"}, 2, "",
+                   "make-help: takes 2 arguments, but was given 3\nUsage: make-help SOURCE OUTPUT\n", {}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct Finished {
+    int Status = -1;
+    std::string Output;
+    std::string Errors;
+};
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream input(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+}
+
+// Runs program with arguments, no terminal anywhere: standard input from
+// /dev/null, standard output to outputPath (a file of the test's, unless
+// given), standard error to a file.
+Finished RunWithoutTerminal(const char* program, const std::vector<std::string>& arguments, const char* outputPath = nullptr)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "crawly-command-line-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    const std::filesystem::path directory = pattern;
+    const std::string output = outputPath != nullptr ? outputPath : (directory / "output").string();
+    const std::string errors = (directory / "errors").string();
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int input = open("/dev/null", O_RDONLY);
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (input < 0 || out < 0 || err < 0) _exit(120);
+        dup2(input, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execv(program, argv.data());
+        _exit(121);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Finished finished;
+    finished.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (outputPath == nullptr) finished.Output = ReadWhole(output);
+    finished.Errors = ReadWhole(errors);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+    return finished;
+}
+
+struct Program {
+    const char* TestName;
+    const char* Name;
+    const char* Path;
+    const char* Synopsis;   // the usage's first line
+    const char* Manual;     // where the usage says the manual page is
+};
+
+void PrintTo(const Program& item, std::ostream* out) { *out << item.Name; }
+
+class ProgramTest : public ::testing::TestWithParam<Program> {};
+
+bool StartsWith(const std::string& text, std::string_view start) { return text.rfind(start, 0) == 0; }
+
+TEST_P(ProgramTest, HelpPrintsTheUsageAndEndsWithZero)
+{
+    for (const char* option : {"--help", "-h"}) {
+        const Finished finished = RunWithoutTerminal(GetParam().Path, {option});
+        EXPECT_EQ(finished.Status, 0) << option;
+        EXPECT_TRUE(StartsWith(finished.Output, GetParam().Synopsis)) << finished.Output;
+        EXPECT_NE(finished.Output.find(GetParam().Manual), std::string::npos) << "says where the manual is";
+        EXPECT_EQ(finished.Errors, "");
+        for (char character : finished.Output)
+            EXPECT_TRUE(character == '\n' || (character >= ' ' && character < 0x7F)) << "plain ASCII, any locale";
+    }
+}
+
+TEST_P(ProgramTest, VersionPrintsTheNameAndTheBuildsVersion)
+{
+    const Finished finished = RunWithoutTerminal(GetParam().Path, {"--version"});
+    EXPECT_EQ(finished.Status, 0);
+    const std::string name = GetParam().Name;
+    const std::string expected =
+        name == "crawlywobblers" ? GameVersion : name + " (crawlywobblers) " CRAWLY_VERSION "\n";
+    EXPECT_EQ(finished.Output, expected);
+    EXPECT_EQ(finished.Errors, "");
+}
+
+TEST_P(ProgramTest, AnUnknownOptionPrintsTheUsageOnStandardErrorAndEndsWithTwo)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--bogus"}, {"-v"}, {"--help=yes"}, {"-", "x", "y"}}) {
+        const Finished finished = RunWithoutTerminal(GetParam().Path, arguments);
+        EXPECT_EQ(finished.Status, 2) << arguments[0];
+        EXPECT_EQ(finished.Output, "") << arguments[0];
+        EXPECT_TRUE(StartsWith(finished.Errors, std::string(GetParam().Name) + ": ")) << finished.Errors;
+        EXPECT_NE(finished.Errors.find(GetParam().Synopsis), std::string::npos) << finished.Errors;
+    }
+}
+
+TEST_P(ProgramTest, AnAnswerThatCannotBeWrittenEndsWithOne)
+{
+    const Finished finished = RunWithoutTerminal(GetParam().Path, {"--help"}, "/dev/full");
+    EXPECT_EQ(finished.Status, 1);
+    EXPECT_NE(finished.Errors.find("cannot write"), std::string::npos) << finished.Errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProgramTest,
+    ::testing::Values(Program{"Game", "crawlywobblers", CRAWLY_GAME, "Usage: crawlywobblers [--help | --version]\n",
+                              "man -l docs/crawlywobblers.6"},
+                      Program{"RecordCard", "record-card", CRAWLY_RECORD_CARD, "Usage: record-card [--help | --version]\n",
+                              "man -l docs/record-card.1"},
+                      Program{"MakeHelp", "make-help", CRAWLY_MAKE_HELP, "Usage: make-help SOURCE OUTPUT\n",
+                              "man -l docs/make-help.1"}),
+    [](const auto& info) { return std::string(info.param.TestName); });
+
+TEST(MakeHelpCommandLineTest, OperandsAfterTheOptionsEndStillBuildTheFile)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "crawly-make-help-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path directory = pattern;
+    const std::filesystem::path source = directory / "-source.txt";
+    std::ofstream(source) << "@topic 1\nHello\n";
+    const std::string output = (directory / "out.hlp").string();
+    const Finished finished = RunWithoutTerminal(CRAWLY_MAKE_HELP, {"--", source.string(), output});
+    EXPECT_EQ(finished.Status, 0) << finished.Errors;
+    EXPECT_EQ(std::filesystem::file_size(output), 2000U);
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace
