@@ -5,7 +5,7 @@ FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRAWLY_WERROR=ON
 
-.PHONY: all build play install test bench asan-test fuzz check-deps clean
+.PHONY: all build play install uninstall test bench asan-test fuzz check-deps clean
 
 all: build
 
@@ -24,9 +24,14 @@ play: check-deps
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target crawlywobblers
 	@$(BUILD_DIR)/crawlywobblers
 
+# The stripped game and its manual page under $(DESTDIR)$(PREFIX); uninstall
+# removes exactly what install wrote, and the folders it made.
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@DESTDIR="$(DESTDIR)" tools/install.sh install $(BUILD_DIR) "$(PREFIX)"
+
+uninstall:
+	@tools/install.sh uninstall $(BUILD_DIR)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)

@@ -3,16 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.h"
 #include "tools/command_line/command_line.h"
 
 namespace {
@@ -76,54 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "make-help: takes 2 arguments, but was given 3\nUsage: make-help SOURCE OUTPUT\n", {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-struct Finished {
-    int Status = -1;
-    std::string Output;
-    std::string Errors;
-};
-
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream input(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-}
-
-// Runs program with arguments, no terminal anywhere: standard input from
-// /dev/null, standard output to outputPath (a file of the test's, unless
-// given), standard error to a file.
-Finished RunWithoutTerminal(const char* program, const std::vector<std::string>& arguments, const char* outputPath = nullptr)
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "crawly-command-line-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    const std::filesystem::path directory = pattern;
-    const std::string output = outputPath != nullptr ? outputPath : (directory / "output").string();
-    const std::string errors = (directory / "errors").string();
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int input = open("/dev/null", O_RDONLY);
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (input < 0 || out < 0 || err < 0) _exit(120);
-        dup2(input, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execv(program, argv.data());
-        _exit(121);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    Finished finished;
-    finished.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (outputPath == nullptr) finished.Output = ReadWhole(output);
-    finished.Errors = ReadWhole(errors);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-    return finished;
-}
-
 struct Program {
     const char* TestName;
     const char* Name;
@@ -141,7 +89,7 @@ bool StartsWith(const std::string& text, std::string_view start) { return text.r
 TEST_P(ProgramTest, HelpPrintsTheUsageAndEndsWithZero)
 {
     for (const char* option : {"--help", "-h"}) {
-        const Finished finished = RunWithoutTerminal(GetParam().Path, {option});
+        const CommandResult finished = RunCommand({GetParam().Path, option});
         EXPECT_EQ(finished.Status, 0) << option;
         EXPECT_TRUE(StartsWith(finished.Output, GetParam().Synopsis)) << finished.Output;
         EXPECT_NE(finished.Output.find(GetParam().Manual), std::string::npos) << "says where the manual is";
@@ -153,7 +101,7 @@ TEST_P(ProgramTest, HelpPrintsTheUsageAndEndsWithZero)
 
 TEST_P(ProgramTest, VersionPrintsTheNameAndTheBuildsVersion)
 {
-    const Finished finished = RunWithoutTerminal(GetParam().Path, {"--version"});
+    const CommandResult finished = RunCommand({GetParam().Path, "--version"});
     EXPECT_EQ(finished.Status, 0);
     const std::string name = GetParam().Name;
     const std::string expected =
@@ -166,7 +114,9 @@ TEST_P(ProgramTest, AnUnknownOptionPrintsTheUsageOnStandardErrorAndEndsWithTwo)
 {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--bogus"}, {"-v"}, {"--help=yes"}, {"-", "x", "y"}}) {
-        const Finished finished = RunWithoutTerminal(GetParam().Path, arguments);
+        std::vector<std::string> command{GetParam().Path};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const CommandResult finished = RunCommand(command);
         EXPECT_EQ(finished.Status, 2) << arguments[0];
         EXPECT_EQ(finished.Output, "") << arguments[0];
         EXPECT_TRUE(StartsWith(finished.Errors, std::string(GetParam().Name) + ": ")) << finished.Errors;
@@ -176,7 +126,7 @@ TEST_P(ProgramTest, AnUnknownOptionPrintsTheUsageOnStandardErrorAndEndsWithTwo)
 
 TEST_P(ProgramTest, AnAnswerThatCannotBeWrittenEndsWithOne)
 {
-    const Finished finished = RunWithoutTerminal(GetParam().Path, {"--help"}, "/dev/full");
+    const CommandResult finished = RunCommand({GetParam().Path, "--help"}, {}, "/dev/full");
     EXPECT_EQ(finished.Status, 1);
     EXPECT_NE(finished.Errors.find("cannot write"), std::string::npos) << finished.Errors;
 }
@@ -193,13 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MakeHelpCommandLineTest, OperandsAfterTheOptionsEndStillBuildTheFile)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crawly-make-help-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path directory = pattern;
+    const std::filesystem::path directory = MakeTemporaryFolder("crawly-make-help");
+    ASSERT_FALSE(directory.empty());
     const std::filesystem::path source = directory / "-source.txt";
     std::ofstream(source) << "@topic 1\nHello\n";
     const std::string output = (directory / "out.hlp").string();
-    const Finished finished = RunWithoutTerminal(CRAWLY_MAKE_HELP, {"--", source.string(), output});
+    const CommandResult finished = RunCommand({CRAWLY_MAKE_HELP, "--", source.string(), output});
     EXPECT_EQ(finished.Status, 0) << finished.Errors;
     EXPECT_EQ(std::filesystem::file_size(output), 2000U);
     std::filesystem::remove_all(directory);
