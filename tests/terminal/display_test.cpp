@@ -49,8 +49,9 @@ TEST_F(DisplayTest, AnAsciiLocaleShowsStandInsAndNeverAByteAbove127)
             EXPECT_EQ(glyph, char32_t(code));
         }
     }
-    EXPECT_EQ(Cell(ProbeFrameLeft, ProbeFrameTop).Glyph, U'+');
-    EXPECT_EQ(Cell(ProbeFrameRight, ProbeFrameBottom).Glyph, U'+');
+    EXPECT_EQ(Cell(ProbeFrameLeft, ProbeFrameTop).Glyph, U'/');
+    EXPECT_EQ(Cell(ProbeFrameRight, ProbeFrameTop).Glyph, U'\\');
+    EXPECT_EQ(Cell(ProbeFrameRight, ProbeFrameBottom).Glyph, U'/');
     EXPECT_EQ(Cell(ProbeFrameLeft + 1, ProbeFrameTop).Glyph, U'=');
     EXPECT_EQ(Cell(ProbeFrameLeft, ProbeFrameTop + 1).Glyph, U'|');
     EXPECT_EQ(uint8_t(GlyphCell(*this, 0xDB).Glyph), uint8_t('#'));
