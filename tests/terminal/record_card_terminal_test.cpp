@@ -183,6 +183,7 @@ TEST_F(RecordCardTerminalTest, AnEditedCardIsSavedAndTheCommentPagesPutItBack)
 
 TEST_F(RecordCardTerminalTest, AltPPrintsTheScreenIntoThePrintoutFileAndF4PastesTheClipboard)
 {
+    EXPECT_FALSE(std::filesystem::exists(Directory / "printout.txt")) << "no printout file before a printout";
     ASSERT_TRUE(Press("\r", 25, 1, EditKeys));
     std::string expected = "\r\n\r\n\r\n\r\nQuarro!\r\n\r\n";
     for (int row = 4; row <= 25; ++row) {
