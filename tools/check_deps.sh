@@ -13,7 +13,7 @@ set -u
 packages_for() {
     case $1 in
         game) echo "g++ make cmake pkg-config libncurses-dev" ;;
-        tests) echo "libgtest-dev libgmock-dev libvterm-dev tmux man-db" ;;
+        tests) echo "libgtest-dev libgmock-dev libvterm-dev tmux man-db python3" ;;
         bench) echo "libbenchmark-dev libncurses-dev" ;;
         fuzz) echo "clang" ;;
         *) return 1 ;;
