@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,60 @@ INSTANTIATE_TEST_SUITE_P(
                       Program{"MakeHelp", "make-help", CRAWLY_MAKE_HELP, "Usage: make-help SOURCE OUTPUT\n",
                               "man -l docs/make-help.1"}),
     [](const auto& info) { return std::string(info.param.TestName); });
+
+std::string Lowered(std::string text)
+{
+    for (char& character : text) character = char(std::tolower(uint8_t(character)));
+    return text;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// The lines of text from the one after the line that starts with start up to
+// the first line that ends (one that starts with end, or an empty one).
+std::vector<std::string> LinesAfter(const std::string& text, std::string_view start, std::string_view end)
+{
+    std::vector<std::string> lines;
+    std::istringstream input(text);
+    bool inside = false;
+    for (std::string line; std::getline(input, line);) {
+        if (inside && (line.empty() || line.rfind(end, 0) == 0)) break;
+        if (inside) lines.push_back(line);
+        if (line.rfind(start, 0) == 0) inside = true;
+    }
+    return lines;
+}
+
+TEST(GameDocumentsTest, TheUsageTheManualPageAndTheReadmeNameTheSameKeys)
+{
+    std::set<std::string> usageKeys;
+    for (const std::string& line : LinesAfter(RunCommand({CRAWLY_GAME, "--help"}).Output, "Keys in a round:", "Environment:"))
+        usageKeys.insert(Lowered(Trimmed(line.substr(0, line.find("   ", 2)))));
+
+    std::set<std::string> pageKeys;
+    const std::vector<std::string> page =
+        LinesAfter(ReadWholeFile(CRAWLY_BUILD_DIR "/docs/crawlywobblers.6"), ".SH KEYS", ".SH");
+    for (size_t index = 0; index + 1 < page.size(); ++index) {
+        if (page[index] != ".TP" || page[index + 1].rfind(".B ", 0) != 0) continue;
+        std::string key = page[index + 1].substr(3);
+        for (size_t at = key.find("\\-"); at != std::string::npos; at = key.find("\\-")) key.erase(at, 1);
+        pageKeys.insert(Lowered(key));
+    }
+
+    std::set<std::string> readmeKeys;
+    for (const std::string& line : LinesAfter(ReadWholeFile(CRAWLY_SOURCE_DIR "/README.md"), "| key | in a round |", "#"))
+        if (line.rfind("| ", 0) == 0 && line.rfind("|---", 0) != 0)
+            readmeKeys.insert(Lowered(Trimmed(line.substr(2, line.find('|', 2) - 2))));
+
+    EXPECT_EQ(usageKeys.size(), 9U) << "the arrows, Enter, Space, Tab, F, K, Escape, Ctrl-C, Ctrl-Z";
+    EXPECT_EQ(pageKeys, usageKeys) << "the manual page's KEYS";
+    EXPECT_EQ(readmeKeys, usageKeys) << "the README's table of keys";
+}
 
 TEST(MakeHelpCommandLineTest, OperandsAfterTheOptionsEndStillBuildTheFile)
 {
