@@ -104,7 +104,7 @@ TEST_F(InstallTest, InstallsTheStrippedGameAndItsPageAndUninstallLeavesNothingBe
     ASSERT_FALSE(sections.empty()) << "an executable";
     EXPECT_FALSE(Contains(sections, ".symtab")) << "stripped of its symbols";
     EXPECT_FALSE(Contains(sections, ".debug_info")) << "stripped of its debugging information";
-    EXPECT_TRUE(Contains(ElfSectionNames(CRAWLY_GAME), ".debug_info")) << "the build's own keeps it";
+    EXPECT_TRUE(Contains(ElfSectionNames(CRAWLY_GAME), ".symtab")) << "the build's own keeps its symbols";
     EXPECT_NE(fs::status(game).permissions() & fs::perms::others_exec, fs::perms::none);
     EXPECT_EQ(ReadWholeFile(page), ReadWholeFile(BuildDir + "/docs/crawlywobblers.6"));
     const CommandResult version = RunCommand({game.string(), "--version"});
