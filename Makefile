@@ -3,30 +3,50 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRAWLY_WERROR=ON
+# Warnings stop the build only where the code is worked on: CI sets
+# CRAWLY_WERROR=ON, and so should a developer (in the environment, or on the
+# command line). A user's build never stops on a warning a newer compiler adds.
+CRAWLY_WERROR ?= OFF
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRAWLY_WERROR=$(CRAWLY_WERROR)
+# The Debian packages each target needs (tools/check_deps.sh installs what
+# is missing; NO_INSTALL=1 only names it).
+CHECK_DEPS = @tools/check_deps.sh
+# Playing and installing build the game alone, without what only the tests
+# and the benchmarks need.
+GAME_ONLY = -DCRAWLY_TESTS=OFF -DCRAWLY_BENCH=OFF
+EVERYTHING = -DCRAWLY_TESTS=ON -DCRAWLY_BENCH=ON
 
-.PHONY: all build play install test bench asan-test fuzz check-deps clean
+.PHONY: all build game play install uninstall test bench asan-test fuzz check-deps clean
 
 all: build
 
 check-deps:
-	@tools/check_deps.sh
+	$(CHECK_DEPS) game tests bench
 
-build: check-deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCRAWLY_TESTS=ON -DCRAWLY_BENCH=ON >/dev/null
+build:
+	$(CHECK_DEPS) game tests bench
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(EVERYTHING) >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
+
+game:
+	$(CHECK_DEPS) game
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(GAME_ONLY) >/dev/null
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target crawlywobblers
 
 # Builds the game if needed and starts it in this terminal. The tests and
 # benchmarks are left out of the configuration, so playing needs none of
 # their packages and builds none of them.
-play: check-deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCRAWLY_TESTS=OFF -DCRAWLY_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD_DIR) -j$(JOBS) --target crawlywobblers
+play: game
 	@$(BUILD_DIR)/crawlywobblers
 
+# The stripped game and its manual page under $(DESTDIR)$(PREFIX); uninstall
+# removes exactly what install wrote, and the folders it made.
 PREFIX ?= /usr/local
-install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+install: game
+	@DESTDIR="$(DESTDIR)" tools/install.sh install $(BUILD_DIR) "$(PREFIX)"
+
+uninstall:
+	@tools/install.sh uninstall $(BUILD_DIR)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
@@ -35,14 +55,16 @@ bench: build
 	@cmake --build $(BUILD_DIR) --target run_benchmarks
 
 # The tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
-asan-test: check-deps
-	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCRAWLY_WERROR=ON -DCRAWLY_SANITIZE=ON -DCRAWLY_BENCH=OFF >/dev/null
+asan-test:
+	$(CHECK_DEPS) game tests
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCRAWLY_WERROR=$(CRAWLY_WERROR) -DCRAWLY_SANITIZE=ON -DCRAWLY_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_DIR) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_DIR) --output-on-failure -j$(JOBS)
 
 # Real libFuzzer targets (clang); each runs for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-fuzz: check-deps
+fuzz:
+	$(CHECK_DEPS) game tests fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCRAWLY_FUZZ=ON -DCRAWLY_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_targets
 	@# Absolute paths: a target may change its working directory.

@@ -1,29 +1,81 @@
 #!/usr/bin/env bash
-# Names the Debian packages a build needs and lacks, instead of letting CMake
-# fail on the first one with a message about a missing config file.
+# Makes sure the Debian packages a make target needs are installed, instead
+# of letting CMake fail on the first one with a message about a config file.
+# Missing packages are named, then installed: with apt-get as root, through
+# sudo otherwise, after saying what is run. NO_INSTALL=1 only names them.
+#
+#   tools/check_deps.sh NEED...
+#
+# Each make target names its own needs, so that playing never waits for
+# what only the tests use.
 set -u
-missing=()
-need_command() { command -v "$1" >/dev/null 2>&1 || missing+=("$2"); }
-need_module() { pkg-config --exists "$1" 2>/dev/null || missing+=("$2"); }
 
-need_command cmake cmake
-need_command g++ g++
-need_command make make
-need_command pkg-config pkg-config
-if command -v pkg-config >/dev/null 2>&1; then
-    need_module tinfo libncurses-dev
-    need_module ncursesw libncurses-dev
-    need_module gtest libgtest-dev
-    need_module gmock libgmock-dev
-    need_module benchmark libbenchmark-dev
-    need_module vterm libvterm-dev
+packages_for() {
+    case $1 in
+        game) echo "g++ make cmake pkg-config libncurses-dev" ;;
+        tests) echo "libgtest-dev libgmock-dev libvterm-dev tmux man-db python3" ;;
+        bench) echo "libbenchmark-dev libncurses-dev" ;;
+        fuzz) echo "clang" ;;
+        *) return 1 ;;
+    esac
+}
+
+installed() {
+    [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
+}
+
+missing_packages() {
+    local need package known
+    missing=()
+    for need in "$@"; do
+        for package in $(packages_for "$need"); do
+            installed "$package" && continue
+            for known in "${missing[@]}"; do [ "$known" = "$package" ] && continue 2; done
+            missing+=("$package")
+        done
+    done
+}
+
+if [ $# -eq 0 ]; then
+    echo "usage: tools/check_deps.sh NEED... (game, tests, bench, fuzz)" >&2
+    exit 2
 fi
-need_command tmux tmux
+for need in "$@"; do
+    if ! packages_for "$need" >/dev/null; then
+        echo "check_deps.sh: no such need: $need" >&2
+        exit 2
+    fi
+done
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "Not a Debian system: the packages for $* are not checked." >&2
+    exit 0
+fi
 
+missing_packages "$@"
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Missing Debian packages: ${missing[*]}"
+if [ "$(id -u)" = 0 ]; then
+    prefix=""
+elif command -v sudo >/dev/null 2>&1; then
+    prefix="sudo "
+else
+    echo "Neither root nor sudo is at hand; as root, run:  apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi
+if [ -n "${NO_INSTALL:-}" ] && [ "$NO_INSTALL" != 0 ]; then
+    echo "Install them with:  ${prefix}apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "Running:  ${prefix}apt-get update -qq && ${prefix}apt-get install -y -qq ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if ! ${prefix}apt-get update -qq || ! ${prefix}apt-get install -y -qq "${missing[@]}"; then
+    echo "Installing failed; the build needs: ${missing[*]}" >&2
+    exit 1
+fi
+missing_packages "$@"
 if [ ${#missing[@]} -gt 0 ]; then
-    packages=$(printf '%s\n' "${missing[@]}" | sort -u | tr '\n' ' ')
-    echo "The build needs these Debian packages, which are not installed:" >&2
-    echo "    ${packages}" >&2
-    echo "Install them with:  sudo apt-get install -y ${packages}" >&2
+    echo "Still missing after the install: ${missing[*]}" >&2
     exit 1
 fi

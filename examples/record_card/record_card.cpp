@@ -32,7 +32,7 @@ constexpr int FieldColumn = 16;
 constexpr int FirstFieldRow = 5;
 constexpr int SearchStatusRow = 17;
 constexpr int ActionStatusRow = 18;
-constexpr int KeyLineRow = 25;
+constexpr int KeysRow = 25;
 
 constexpr std::string_view TitleText = " Quarro! Record Cards";
 constexpr std::string_view BrowseKeys = "Enter=edit card   F8=next card   F2=search terms on/off   Esc=quit";
@@ -69,8 +69,8 @@ static void FillRow(int row, uint8_t attribute)
 
 static void ShowKeys(std::string_view keys)
 {
-    FillRow(KeyLineRow, AttributeBar);
-    PutText(1, KeyLineRow, keys, AttributeBar);
+    FillRow(KeysRow, AttributeBar);
+    PutText(1, KeysRow, keys, AttributeBar);
 }
 
 static void ShowAction(std::string_view text)
@@ -248,6 +248,8 @@ void RunRecordCards()
     SchemeBackground = ColourScheme;
     SchemeForeground = ColourWhite;
     HelpForeground = ColourWhite;
+    KeyLineRow = KeysRow;
+    KeyLineAttribute = AttributeBar;
     LoadCurrentCard();
     DrawCard();
     for (;;) {

@@ -151,14 +151,17 @@ TEST_F(DialogTerminalTest, TheYesNoBoxAndItsHelpPageShowAndPutTheScreenBack)
         << Text(2, 1, 80);
     EXPECT_EQ(Text(4, 1, 25), "Help for the dialog probe");
     EXPECT_EQ(Text(25, 20, 47), "Press any key to continue...");
-    for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            if (!IsBlank(Cell(column, row).Glyph)) {
-                ASSERT_EQ(Cell(column, row).Foreground, 0) << column << "," << row;
+    // A frame can reach the terminal in more than one read.
+    auto blackOnBlue = [&] {
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                const VtermCell cell = Cell(column, row);
+                if ((!IsBlank(cell.Glyph) && cell.Foreground != 0) || cell.Background != 4) return false;
             }
-            ASSERT_EQ(Cell(column, row).Background, 4) << "blue, " << column << "," << row;
         }
-    }
+        return true;
+    };
+    EXPECT_TRUE(WaitUntil(Session, blackOnBlue)) << "the help page is black on blue";
     EXPECT_FALSE(Session.Screen->CursorVisible());
 
     SendBytes(Session, "x");

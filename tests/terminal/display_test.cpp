@@ -49,8 +49,9 @@ TEST_F(DisplayTest, AnAsciiLocaleShowsStandInsAndNeverAByteAbove127)
             EXPECT_EQ(glyph, char32_t(code));
         }
     }
-    EXPECT_EQ(Cell(ProbeFrameLeft, ProbeFrameTop).Glyph, U'+');
-    EXPECT_EQ(Cell(ProbeFrameRight, ProbeFrameBottom).Glyph, U'+');
+    EXPECT_EQ(Cell(ProbeFrameLeft, ProbeFrameTop).Glyph, U'/');
+    EXPECT_EQ(Cell(ProbeFrameRight, ProbeFrameTop).Glyph, U'\\');
+    EXPECT_EQ(Cell(ProbeFrameRight, ProbeFrameBottom).Glyph, U'/');
     EXPECT_EQ(Cell(ProbeFrameLeft + 1, ProbeFrameTop).Glyph, U'=');
     EXPECT_EQ(Cell(ProbeFrameLeft, ProbeFrameTop + 1).Glyph, U'|');
     EXPECT_EQ(uint8_t(GlyphCell(*this, 0xDB).Glyph), uint8_t('#'));
@@ -172,17 +173,6 @@ INSTANTIATE_TEST_SUITE_P(Displays, MonochromeTest,
                                            MonochromeCase{"TermWithoutColours", "xterm-mono", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// CSI Ps SP q anywhere in the output.
-bool HasCursorShapeRequest(std::string_view output)
-{
-    for (size_t at = output.find("\x1b["); at != std::string_view::npos; at = output.find("\x1b[", at + 1)) {
-        size_t end = at + 2;
-        while (end < output.size() && output[end] >= '0' && output[end] <= '9') ++end;
-        if (output.substr(end, 2) == " q") return true;
-    }
-    return false;
-}
-
 struct CursorCase {
     const char* Term;
     bool ShapeSettable;   // its description says how to set the cursor's shape
@@ -202,7 +192,7 @@ TEST_P(CursorTest, StandsWhereTheConsoleLeftItAsAnUnderlineAndTogglesWithC)
     EXPECT_TRUE(screen.CursorVisible());
     EXPECT_TRUE(CursorAt(ProbeCursorColumn, ProbeCursorRow));
     EXPECT_EQ(screen.CursorShape(), shape);
-    EXPECT_EQ(HasCursorShapeRequest(Session.Output), GetParam().ShapeSettable);
+    EXPECT_EQ(LastCursorShapeRequest(Session.Output) != -1, GetParam().ShapeSettable);
 
     EXPECT_EQ(SendKey("c"), "KEY 99");
     EXPECT_TRUE(WaitUntil(Session, [&] { return !screen.CursorVisible(); }));
@@ -216,6 +206,7 @@ TEST_P(CursorTest, StandsWhereTheConsoleLeftItAsAnUnderlineAndTogglesWithC)
     SendBytes(Session, "q");
     ASSERT_TRUE(WaitForEnd(Session));
     ExpectTerminalRestored("after q");
+    EXPECT_EQ(LastCursorShapeRequest(Session.Output), GetParam().ShapeSettable ? 0 : -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, CursorTest,

@@ -132,6 +132,7 @@ TEST_P(SuspendTest, StopsWithTheTerminalRestoredAndRepaintsOnResume)
     EXPECT_EQ(TermiosDifference(Session.TermiosBefore, Session.TermiosAtStop), "");
     EXPECT_TRUE(WaitUntil(Session, [&] { return !Session.Screen->AltScreen(); }));
     EXPECT_TRUE(Session.Screen->CursorVisible());
+    EXPECT_EQ(LastCursorShapeRequest(Session.Output), 0) << "the terminal's default cursor shape";
     EXPECT_NE(LastPrivateMode(Session.Output, 7), 0);
     EXPECT_NE(LastPrivateMode(Session.Output, 2004), 1);
     EXPECT_TRUE(MainScreenIsBlank(*Session.Screen));

@@ -32,6 +32,7 @@ constexpr std::string_view KeyEscape = "\x1b";
 
 constexpr std::string_view BrowseKeys = "Enter=edit card   F8=next card   F2=search terms on/off   Esc=quit";
 constexpr std::string_view EditKeys = "Up/Dn/Home/End F8=next F10=save Esc F6=delete PgDn=notes F4=paste AltP=print";
+constexpr std::string_view QuestionKeys = "Y=yes   N=no   F1=help";
 constexpr int FieldColumn = 16;
 constexpr int NameRow = 5;
 constexpr int CompanyRow = 7;
@@ -183,6 +184,7 @@ TEST_F(RecordCardTerminalTest, AnEditedCardIsSavedAndTheCommentPagesPutItBack)
 
 TEST_F(RecordCardTerminalTest, AltPPrintsTheScreenIntoThePrintoutFileAndF4PastesTheClipboard)
 {
+    EXPECT_FALSE(std::filesystem::exists(Directory / "printout.txt")) << "no printout file before a printout";
     ASSERT_TRUE(Press("\r", 25, 1, EditKeys));
     std::string expected = "\r\n\r\n\r\n\r\nQuarro!\r\n\r\n";
     for (int row = 4; row <= 25; ++row) {
@@ -225,6 +227,8 @@ TEST_F(RecordCardTerminalTest, EscapeAsksSaveChangesWhoseF1ShowsTheFieldsHelpPag
     }));
     ASSERT_TRUE(Press("Acme", CompanyRow, FieldColumn, Padded("Acme", 40)));
     ASSERT_TRUE(Press(KeyEscape, 11, 26, " Save changes?"));
+    EXPECT_TRUE(WaitUntil(Session, [&] { return Text(25, 1, 80) == Padded(QuestionKeys, 80); }))
+        << "the key line shows the question's keys: " << Text(25, 1, 80);
     const std::vector<VtermCell> question = Snapshot();
 
     ASSERT_TRUE(Press(KeyF1, 2, 30, "Quarro! Help System:    Menu Menu")) << Text(2, 1, 80);
@@ -244,6 +248,9 @@ TEST_F(RecordCardTerminalTest, EscapeAsksSaveChangesWhoseF1ShowsTheFieldsHelpPag
 TEST_F(RecordCardTerminalTest, F6AnsweredYesDeletesTheRecord)
 {
     ASSERT_TRUE(Press("\r", 25, 1, EditKeys));
+    ASSERT_TRUE(Press(KeyF6, 11, 26, " Delete Record: Are you Sure?"));
+    EXPECT_TRUE(WaitUntil(Session, [&] { return Text(25, 1, 80) == Padded(QuestionKeys, 80); })) << Text(25, 1, 80);
+    ASSERT_TRUE(Press("n", 25, 1, Padded(EditKeys, 80))) << "No goes back to the edit and its keys";
     ASSERT_TRUE(Press(KeyF6, 11, 26, " Delete Record: Are you Sure?"));
     ASSERT_TRUE(Press("y", ActionRow, 6, "Deleted: Ada Lindqvist"));
     EXPECT_TRUE(ShowsCard(1, 2, "Bruno Castellane"));

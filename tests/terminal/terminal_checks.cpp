@@ -32,6 +32,18 @@ std::unique_ptr<VtermScreen> ScreenBeforeLeaving(const PtySession& session)
     return replay;
 }
 
+int LastCursorShapeRequest(std::string_view output)
+{
+    int shape = -1;
+    for (size_t at = output.find("\x1b["); at != std::string_view::npos; at = output.find("\x1b[", at + 1)) {
+        size_t end = at + 2;
+        int value = 0;
+        while (end < output.size() && output[end] >= '0' && output[end] <= '9') value = value * 10 + (output[end++] - '0');
+        if (output.substr(end, 2) == " q") shape = value;
+    }
+    return shape;
+}
+
 void ExpectTerminalRestored(const PtySession& session, const char* when)
 {
     SCOPED_TRACE(when);
@@ -41,6 +53,9 @@ void ExpectTerminalRestored(const PtySession& session, const char* when)
     EXPECT_FALSE(screen.AltScreen()) << "the main screen is back";
     EXPECT_TRUE(screen.CursorVisible());
     EXPECT_EQ(screen.CursorShape(), 1) << "the cursor has its normal block shape";
+    const int shape = LastCursorShapeRequest(output);
+    EXPECT_TRUE(shape == -1 || shape == 0) << "the terminal's own default shape is asked for last, not " << shape;
+    EXPECT_EQ(output.find("$<"), std::string::npos) << "no terminfo padding is sent as text";
     EXPECT_NE(LastPrivateMode(output, 7), 0) << "autowrap is on again";
     EXPECT_NE(LastPrivateMode(output, 2004), 1) << "bracketed paste is off";
     EXPECT_NE(LastPrivateMode(output, 1), 1) << "cursor keys are back in normal mode";

@@ -24,7 +24,11 @@ TerminalCell FindText(const VtermScreen& screen, std::string_view text);
 // moment it left the alternate screen.
 std::unique_ptr<VtermScreen> ScreenBeforeLeaving(const PtySession& session);
 
-// Main screen back, cursor shown in its normal shape, every mode the session
+// The Ps of the last cursor-shape request (CSI Ps SP q) in output, -1 when
+// there is none.
+int LastCursorShapeRequest(std::string_view output);
+
+// Main screen back, cursor shown in the terminal's default shape, every mode the session
 // set undone, and the terminal's settings as they were before. Adds gtest
 // failures; when names the moment in them.
 void ExpectTerminalRestored(const PtySession& session, const char* when);

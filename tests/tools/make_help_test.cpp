@@ -189,7 +189,7 @@ TEST_F(MakeHelpToolTest, ARejectedSourceLeavesTheOutputAsItWasAndSaysWhere)
 TEST_F(MakeHelpToolTest, MissingArgumentsAndUnreadableSourcesFail)
 {
     EXPECT_EQ(Run("only-one"), 2);
-    EXPECT_NE(Read("errors").find("usage: make-help SOURCE OUTPUT"), std::string::npos);
+    EXPECT_NE(Read("errors").find("Usage: make-help SOURCE OUTPUT"), std::string::npos);
     EXPECT_EQ(Run("missing.txt out.hlp"), 1);
     EXPECT_EQ(Read("errors"), "make-help: cannot read missing.txt\n");
     Write("help.txt", "@topic 1\nx\n");

@@ -11,6 +11,11 @@ struct ToolkitRecord {
     int16_t LastIoStatus = 0;       // outcome of the last help-file or printer operation
     uint8_t HelpForeground = 0;     // text colour of the help page
     bool PrintingToFile = false;    // help topic 7 shows topic 23 instead
+    // A program that lists the keys of its state on a row of its own names
+    // that row (0: it keeps none), and the yes/no box lists its keys there,
+    // in KeyLineAttribute, for as long as it is open.
+    uint8_t KeyLineRow = 0;
+    uint8_t KeyLineAttribute = 0;
 };
 
 extern ToolkitRecord Toolkit;
@@ -20,5 +25,7 @@ inline uint8_t& SchemeForeground = Toolkit.SchemeForeground;
 inline int16_t& LastIoStatus = Toolkit.LastIoStatus;
 inline uint8_t& HelpForeground = Toolkit.HelpForeground;
 inline bool& PrintingToFile = Toolkit.PrintingToFile;
+inline uint8_t& KeyLineRow = Toolkit.KeyLineRow;
+inline uint8_t& KeyLineAttribute = Toolkit.KeyLineAttribute;
 
 void ResetToolkitGlobals();

@@ -1,12 +1,37 @@
 #include "toolkit/screen/yes_no_box.h"
 
+#include <cstring>
+
 #include "console/console.h"
 #include "console/host/key_codes.h"
 #include "toolkit/screen/help_viewer.h"
 #include "toolkit/screen/message_box.h"
 #include "toolkit/screen/screen_access.h"
+#include "toolkit/screen/toolkit_globals.h"
 
 constexpr uint8_t YesNoFrameColour = 10;  // light green
+constexpr std::string_view YesNoKeyLine = "Y=yes   N=no   F1=help";
+
+struct KeyLineSave {
+    uint8_t Cells[ScreenColumns * 2] = {};
+};
+
+// The program's key line, where it keeps one, lists the question's keys.
+static void ShowQuestionKeys(KeyLineSave& save)
+{
+    if (KeyLineRow == 0) return;
+    std::memcpy(save.Cells, &ScreenChar(1, KeyLineRow), sizeof save.Cells);
+    for (int column = 1; column <= ScreenColumns; ++column) {
+        const size_t index = size_t(column - 1);
+        ScreenChar(column, KeyLineRow) = index < YesNoKeyLine.size() ? uint8_t(YesNoKeyLine[index]) : uint8_t(' ');
+        ScreenAttr(column, KeyLineRow) = KeyLineAttribute;
+    }
+}
+
+static void RestoreKeyLine(const KeyLineSave& save)
+{
+    if (KeyLineRow != 0) std::memcpy(&ScreenChar(1, KeyLineRow), save.Cells, sizeof save.Cells);
+}
 
 bool AskYesNo(const ShortString& prompt, uint8_t helpTopic)
 {
@@ -16,6 +41,8 @@ bool AskYesNo(const ShortString& prompt, uint8_t helpTopic)
     SetCursorVisible(false);
     MessageBoxSave save;
     SaveMessageBoxArea(save);
+    KeyLineSave keyLine;
+    ShowQuestionKeys(keyLine);
 
     DrawMessageBox(YesNoFrameColour);
     MoveCursor(27, 11);
@@ -43,6 +70,7 @@ bool AskYesNo(const ShortString& prompt, uint8_t helpTopic)
     }
 
     RestoreMessageBoxArea(save);
+    RestoreKeyLine(keyLine);
     CurrentAttribute = savedAttribute;
     SetCursorVisible(true);
     MoveCursor(savedColumn, savedRow);

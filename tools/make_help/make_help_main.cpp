@@ -7,17 +7,37 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "tools/command_line/command_line.h"
 #include "tools/make_help/help_source.h"
+
+// The README, the manual page and this say the same.
+constexpr ProgramUsage MakeHelpUsage{"make-help", R"(Usage: make-help SOURCE OUTPUT
+       make-help [--help | --version]
+
+Builds the help file OUTPUT (quarro.hlp, one 2,000-byte page per help topic)
+from the plain text SOURCE:
+
+  @topic N title    starts the page of topic N; topics go 1, 2, 3... in order
+  any other line    the next line of the page, shown as written
+
+A page holds at most 20 lines of at most 79 printable ASCII characters; empty
+lines at the end of a page and before the first topic are dropped, and no
+other line may begin with '@'. A source that breaks a rule is rejected with
+its line number, and OUTPUT is then left as it was. Exit status: 0 when
+OUTPUT was written, 1 when it was not, 2 for a wrong command line.
+
+Manual: in the build folder, man -l docs/make-help.1
+)", 2};
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: make-help SOURCE OUTPUT\n";
-        return 2;
-    }
-    const std::string sourcePath = argv[1];
-    const std::string outputPath = argv[2];
+    std::vector<std::string> operands;
+    const int status = ReadCommandLine(argc, argv, MakeHelpUsage, operands);
+    if (status != CommandLineRun) return status;
+    const std::string sourcePath = operands[0];
+    const std::string outputPath = operands[1];
     std::ifstream input(sourcePath, std::ios::binary);
     if (!input) {
         std::cerr << "make-help: cannot read " << sourcePath << "\n";

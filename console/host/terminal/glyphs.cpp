@@ -23,8 +23,12 @@ static constexpr char32_t GlyphCodePoints[256] = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U' ',
 };
 
-// Double lines become '=' and '|', single ones '-' and '|', every corner and
-// junction '+'; accents fall away; shades thin out from '.' to '#'.
+// Double lines become '=' and '|', single ones '-' and '|', the double
+// corners '/' and '\' (a box drawn in ASCII) and every other corner and
+// junction '+'; accents fall away; shades thin out from '.' to '#'. So what
+// the game puts on its playfield stays apart: the bugs 'x', '<', '&' (the
+// omega), '+' and 'o', the food (the frame's corners and 'F' in turn), the
+// walls '#' and 'X', the frame.
 static constexpr char GlyphAsciiStandIns[257] =
     " oO****.#o#o+dd*"
     "><|!PS-|^v><L-^v"
@@ -37,10 +41,10 @@ static constexpr char GlyphAsciiStandIns[257] =
     "CueaaaaceeeiiiAA"
     "EaAooouuyOUcLYPf"
     "aiounNao?--%%!<>"
-    ".:#|++++++|+++++"
-    "++++-++++++++=++"
+    ".:#|++++++|\\/+++"
+    "++++-+++\\/+++=++"
     "+++++++++++#####"
-    "aBrnEoutOOOd8oen"
+    "aBrnEoutOO&d8oen"
     "=+><||/~o..vn2# ";
 
 // Characters people type that look like a glyph the code page already has.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,10 +46,26 @@ static int16_t OpenChannel(const std::string& path, bool createFile)
     return 0;
 }
 
+static bool CanBeMadeLater(const std::string& path)
+{
+    struct stat found {};
+    if (stat(path.c_str(), &found) == 0 || errno != ENOENT) return false;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 int16_t OpenPrinterDevice(std::string_view name)
 {
+    PrinterDevice.CreateOnWrite.clear();
     if (name.empty()) return OpenChannel(std::string(PrinterDefaultDevice), false);
-    return OpenChannel(std::string(name), true);
+    const std::string path(name);
+    if (CanBeMadeLater(path)) {
+        CloseChannel();
+        PrinterDevice.CreateOnWrite = path;
+        return 0;
+    }
+    return OpenChannel(path, true);
 }
 
 void UsePrinterDescriptor(int descriptor)
@@ -92,6 +109,11 @@ static ssize_t WriteWithoutPipeSignal(int descriptor, const char* bytes, size_t 
 
 int16_t WritePrinterDevice(std::string_view bytes)
 {
+    if (PrinterDevice.Descriptor < 0 && !PrinterDevice.CreateOnWrite.empty()) {
+        if (bytes.empty()) return 0;
+        if (OpenChannel(PrinterDevice.CreateOnWrite, true) != 0) return IoPrinterNotOpen;
+        PrinterDevice.CreateOnWrite.clear();
+    }
     if (PrinterDevice.Descriptor < 0) return IoPrinterNotOpen;
     if (bytes.empty()) return 0;
     const ssize_t written = WriteWithoutPipeSignal(PrinterDevice.Descriptor, bytes.data(), bytes.size());

@@ -5,6 +5,7 @@
 // without taking over a terminal.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The first parallel printer.
@@ -12,15 +13,18 @@ constexpr std::string_view PrinterDefaultDevice = "/dev/lp0";
 
 struct PrinterDeviceRecord {
     int Descriptor = -1;
+    std::string CreateOnWrite;  // a named file not made yet: the first write makes it
 };
 
 extern PrinterDeviceRecord PrinterDevice;
 
 // Opens name in place of the current device (closed first) for appending:
 // the default device when name is empty, which is never created; a named
-// file that does not exist is created. A terminal is switched to raw output
-// so that every byte reaches it unchanged. Gives 0, or the failure's code,
-// in which case the device stays closed.
+// file that does not exist, in a folder where it can be made, is made by the
+// first write that has bytes, so that a program that prints nothing leaves
+// no empty file behind. A terminal is switched to raw output so that every
+// byte reaches it unchanged. Gives 0, or the failure's code, in which case
+// the device stays closed.
 int16_t OpenPrinterDevice(std::string_view name);
 
 // Hands the printer an already open descriptor, which it owns from then on.

@@ -15,6 +15,9 @@ termios RawTermios(const termios& found);
 // bracketed paste on.
 constexpr std::string_view SessionEnterBytes = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
 
+// DECSCUSR 0: the terminal's own default cursor shape, whatever the user set.
+constexpr std::string_view CursorShapeDefault = "\x1b[0 q";
+
 // Everything the session changed, undone in reverse order: pen reset, cursor
 // shown and, with shapeReset (empty when the shape was never settable), its
 // shape put back, bracketed paste off, autowrap on, main screen.

@@ -36,9 +36,6 @@ void PrepareLeaveBytes(std::string_view shapeReset)
 {
     std::string bytes(1, CancelByte);
     bytes += SessionLeaveBytes(shapeReset);
-    // A reset string too long for the record is a broken description; the
-    // standard reset is what such a terminal gets.
-    if (bytes.size() > sizeof TerminalRestore.LeaveBytes) bytes = CancelByte + SessionLeaveBytes("\x1b[0 q");
     std::memcpy(TerminalRestore.LeaveBytes, bytes.data(), bytes.size());
     TerminalRestore.LeaveLength = bytes.size();
 }

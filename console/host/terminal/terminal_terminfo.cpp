@@ -2,6 +2,7 @@
 #include <term.h>
 
 #include "console/host/terminal/terminal_internal.h"
+#include "console/host/terminal/terminal_modes.h"
 
 static bool HasString(const char* capability)
 {
@@ -24,6 +25,8 @@ TerminfoFacts LoadTerminfo(const char* term)
     facts.Colours = tigetnum("colors");
     facts.CursorShape = HasString("Ss");
     facts.BackgroundErase = tigetflag("bce") > 0;
-    if (facts.CursorShape) facts.ShapeReset = HasString("Se") ? tigetstr("Se") : "\x1b[0 q";
+    // Not "Se": descriptions give a fixed shape there (xterm's is a steady
+    // block), not the one the user chose, and it may carry padding.
+    if (facts.CursorShape) facts.ShapeReset = CursorShapeDefault;
     return facts;
 }

@@ -60,6 +60,25 @@ INSTANTIATE_TEST_SUITE_P(Answers, YesNoAnswer,
                              return TextName(std::string(1, info.param.Key)) + (info.param.Monochrome ? "Monochrome" : "");
                          });
 
+TEST_F(DialogTest, AProgramsKeyLineListsTheQuestionsKeysWhileItIsOpen)
+{
+    FillScreenPattern();
+    KeyLineRow = 25;
+    KeyLineAttribute = 0x70;
+    const ScreenState before = CaptureScreenState();
+    bool waited = false;
+    AtFirstIdleWait(
+        [&] {
+            waited = true;
+            EXPECT_EQ(RowChars(25, 1, 80), "Y=yes   N=no   F1=help" + std::string(58, ' '));
+            for (int column = 1; column <= 80; ++column) EXPECT_EQ(AttrAt(column, 25), 0x70) << column;
+        },
+        "n");
+    AskYesNo("Save changes?", 1);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(ScreenStateDifference(before, CaptureScreenState()), "") << "the key line is the program's again";
+}
+
 TEST_F(DialogTest, OnlyYAndNAnswerEveryOtherKeyIsIgnored)
 {
     for (int key = 1; key < 256; ++key) {

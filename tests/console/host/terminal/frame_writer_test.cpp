@@ -284,7 +284,7 @@ TEST(FrameWriterTest, ChangesThatCannotBeSeenCostNothing)
     const Case cases[] = {
         {"blank in another foreground", MakeSettings(true, 256, false), 0x20, 0x1F, 0x20, 0x12},
         {"code 0, 0x20 and 0xFF are one blank", MakeSettings(true, 256, false), 0x00, 0x07, 0xFF, 0x0E},
-        {"corners are all '+' in ASCII", MakeSettings(false, 256, false), 0xC9, 0x07, 0xBB, 0x07},
+        {"opposite corners are one '/' in ASCII", MakeSettings(false, 256, false), 0xC9, 0x07, 0xBC, 0x07},
         {"monochrome colours look alike", MakeSettings(true, 2, true), 'a', 0x02, 'a', 0x14},
         {"monochrome black on black is blank", MakeSettings(true, 2, true), 'a', 0x00, 0x20, 0x07},
         {"monochrome bold does not show on a blank", MakeSettings(true, 2, true), 0x20, 0x0F, 0x20, 0x07},

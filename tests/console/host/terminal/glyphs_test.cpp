@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cwchar>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/vterm_screen.h"
 
@@ -40,10 +43,10 @@ TEST(GlyphsTest, GameAndFrameCodesShowTheirShapes)
         char Ascii;
     };
     const Case cases[] = {
-        {0xC9, "╔", '+'}, {0xBB, "╗", '+'}, {0xC8, "╚", '+'}, {0xBC, "╝", '+'}, {0xCD, "═", '='},
+        {0xC9, "╔", '/'}, {0xBB, "╗", '\\'}, {0xC8, "╚", '\\'}, {0xBC, "╝", '/'}, {0xCD, "═", '='},
         {0xBA, "║", '|'}, {0xC4, "─", '-'}, {0xB3, "│", '|'}, {0xDA, "┌", '+'}, {0xCE, "╬", '+'},
         {0xDB, "█", '#'}, {0xB0, "░", '.'}, {0xB1, "▒", ':'}, {0x10, "►", '>'}, {0x11, "◄", '<'},
-        {0x18, "↑", '^'}, {0x19, "↓", 'v'}, {0xEA, "Ω", 'O'}, {0x78, "x", 'x'}, {0x2B, "+", '+'},
+        {0x18, "↑", '^'}, {0x19, "↓", 'v'}, {0xEA, "Ω", '&'}, {0x78, "x", 'x'}, {0x2B, "+", '+'},
         {0x6F, "o", 'o'}, {0x58, "X", 'X'}, {0x46, "F", 'F'}, {0x01, "☺", 'o'}, {0x7F, "⌂", '^'},
         {0x82, "é", 'e'}, {0x9A, "Ü", 'U'}, {0xA8, "¿", '?'}, {0xE1, "ß", 'B'}, {0xE3, "π", 'n'},
         {0xF8, "°", 'o'}, {0xFB, "√", 'v'}, {0xFD, "²", '2'}, {0xFE, "■", '#'},
@@ -51,6 +54,49 @@ TEST(GlyphsTest, GameAndFrameCodesShowTheirShapes)
     for (const Case& c : cases) {
         EXPECT_EQ(GlyphUtf8(c.Code), c.Utf8) << "code " << int(c.Code);
         EXPECT_EQ(GlyphAscii(c.Code), c.Ascii) << "code " << int(c.Code);
+    }
+}
+
+// What the player must tell apart on the playfield, with the codes the game
+// draws each with.
+struct PlayfieldThing {
+    const char* Name;
+    std::vector<uint8_t> Codes;
+};
+
+TEST(GlyphsTest, AsciiStandInsKeepApartWhatThePlayerMustTellApart)
+{
+    const PlayfieldThing things[] = {
+        {"the bug x", {0x78}},
+        {"the bug pointing left", {0x11}},
+        {"the bug omega", {0xEA}},
+        {"the bug plus", {0x2B}},
+        {"the bug o", {0x6F}},
+        {"the food, in its four phases", {0xBB, 0xBC, 0xC8, 0x46}},
+        {"the player's walls", {0xDB}},
+        {"the cursor", {0xDB}},
+        {"the walls a bug builds", {0x58}},
+        {"the frame", {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}},
+    };
+    auto drawsWith = [](const PlayfieldThing& thing, uint8_t code) {
+        return std::find(thing.Codes.begin(), thing.Codes.end(), code) != thing.Codes.end();
+    };
+    for (const PlayfieldThing& first : things) {
+        for (const PlayfieldThing& second : things) {
+            if (&first == &second) continue;
+            for (uint8_t firstCode : first.Codes) {
+                for (uint8_t secondCode : second.Codes) {
+                    // The food takes the frame's corners on the PC too, and
+                    // the cursor is the walls' block, told apart by its blink.
+                    if (drawsWith(second, firstCode) || drawsWith(first, secondCode)) continue;
+                    // ASCII shows as itself: 'x' and 'X' are the PC's own.
+                    if (firstCode < 0x80 && secondCode < 0x80) continue;
+                    EXPECT_NE(std::tolower(GlyphAscii(firstCode)), std::tolower(GlyphAscii(secondCode)))
+                        << first.Name << " (code " << int(firstCode) << ") and " << second.Name << " (code "
+                        << int(secondCode) << ") look alike";
+                }
+            }
+        }
     }
 }
 

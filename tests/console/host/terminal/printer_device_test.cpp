@@ -60,6 +60,29 @@ TEST_F(PrinterDeviceTest, ANamedFileIsCreatedOrAppendedTo)
     EXPECT_EQ(FileBytes(path), "one\r\ntwo");
 }
 
+TEST_F(PrinterDeviceTest, ANamedFileIsMadeOnlyByTheFirstWriteThatHasBytes)
+{
+    const std::filesystem::path path = directory / "printout.txt";
+    ASSERT_EQ(OpenPrinterDevice(path.string()), 0);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "opening makes no file";
+    EXPECT_EQ(WritePrinterDevice(""), 0);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nor does a write of nothing";
+    EXPECT_EQ(WritePrinterDevice("first\r\n"), 0);
+    EXPECT_EQ(FileBytes(path), "first\r\n");
+    EXPECT_TRUE(PrinterDeviceOpen());
+
+    // Taken away between the open and the first print: that write fails,
+    // and the printer stays the named file.
+    const std::filesystem::path later = directory / "sub" / "later.txt";
+    std::filesystem::create_directory(directory / "sub");
+    ASSERT_EQ(OpenPrinterDevice(later.string()), 0);
+    std::filesystem::remove(directory / "sub");
+    EXPECT_EQ(WritePrinterDevice("x"), IoPrinterNotOpen);
+    std::filesystem::create_directory(directory / "sub");
+    EXPECT_EQ(WritePrinterDevice("y"), 0);
+    EXPECT_EQ(FileBytes(later), "y");
+}
+
 TEST_F(PrinterDeviceTest, ANameThatCannotBeOpenedLeavesThePrinterClosed)
 {
     EXPECT_EQ(OpenPrinterDevice((directory / "no-such-folder" / "lpt.txt").string()), IoPrinterNotOpen);

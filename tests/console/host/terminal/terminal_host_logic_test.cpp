@@ -160,7 +160,7 @@ TEST(SessionBytes, LeavingUndoesEnteringInReverseOrder)
     EXPECT_EQ(leave.rfind("\x1b[0m", 0), 0U) << "the pen is reset before anything else";
     EXPECT_EQ(leave.find(" q"), std::string::npos) << "no shape reset for a terminal without one";
 
-    const std::string withShape = SessionLeaveBytes("\x1b[0 q");
+    const std::string withShape = SessionLeaveBytes(CursorShapeDefault);
     const size_t shape = withShape.find("\x1b[0 q");
     ASSERT_NE(shape, std::string::npos);
     EXPECT_GT(shape, withShape.find("\x1b[?25h"));
