@@ -16,7 +16,7 @@ CHECK_DEPS = @tools/check_deps.sh
 GAME_ONLY = -DCRAWLY_TESTS=OFF -DCRAWLY_BENCH=OFF
 EVERYTHING = -DCRAWLY_TESTS=ON -DCRAWLY_BENCH=ON
 
-.PHONY: all build game play install uninstall test bench asan-test fuzz check-deps clean
+.PHONY: all build game play install uninstall test bench asan-test fuzz check-deps clean web serve web-test-tools test-web bench-web
 
 all: build
 
@@ -50,6 +50,7 @@ uninstall:
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+	@echo "The browser tests are make test-web."
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target run_benchmarks
@@ -74,5 +75,47 @@ fuzz:
 	    echo "== $$name"; $$target $$dictarg -max_total_time=$(FUZZ_SECONDS) $$corpus || exit 1; \
 	done
 
+# The pages for a browser: Emscripten builds the same libraries with the
+# page's host into WEB_DIR (its CMake tree in WEB_DIR/cmake). Debian's emcc
+# finds its Node.js modules only through NODE_PATH.
+WEB_DIR ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	$(CHECK_DEPS) web
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release -DCRAWLY_WERROR=$(CRAWLY_WERROR) \
+	    -DCRAWLY_SITE_DIR=$(abspath $(WEB_DIR)) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_DIR)/cmake -j$(JOBS)
+
+# Serves WEB_DIR on 127.0.0.1 at PORT (default 8080, or the next free one).
+PORT ?=
+serve: web
+	@node tools/serve_web.js $(WEB_DIR) $(PORT)
+
+# The browser tests and benchmarks drive Debian's chromium with the exact
+# puppeteer-core of tests/web/package.json, installed with npm beside the web
+# build; they compare the pages with the native build's title screen table
+# and record cards.
+WEB_NODE_DIR = $(WEB_DIR)/cmake/node
+WEB_TEST_ENV = NODE_PATH=$(abspath $(WEB_NODE_DIR))/node_modules CRAWLY_SITE_DIR=$(abspath $(WEB_DIR)) \
+    CRAWLY_TITLE_SCREEN=$(abspath $(WEB_DIR))/cmake/title_screen.json CRAWLY_NATIVE_BUILD=$(abspath $(BUILD_DIR))
+web-test-tools: web
+	$(CHECK_DEPS) game tests browser
+	@command -v npm >/dev/null || { echo "The browser tests need npm, which comes with Node.js." >&2; exit 1; }
+	@mkdir -p $(WEB_NODE_DIR)
+	@cmp -s tests/web/package.json $(WEB_NODE_DIR)/package.json && [ -d $(WEB_NODE_DIR)/node_modules/puppeteer-core ] || \
+	    { cp tests/web/package.json $(WEB_NODE_DIR)/package.json && \
+	      cd $(WEB_NODE_DIR) && npm install --no-package-lock --no-audit --no-fund --loglevel=error; }
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(EVERYTHING) >/dev/null
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target title-screen-table record-card
+	@$(BUILD_DIR)/title-screen-table > $(WEB_DIR)/cmake/title_screen.json
+
+test-web: web-test-tools
+	$(WEB_TEST_ENV) node --test --test-reporter=spec --test-concurrency=2 tests/web/
+
+# The five web figures; WEB_BENCH_ROUND_SECONDS and WEB_BENCH_IDLE_SECONDS
+# set how long the round and the idle prompt are measured (20 and 10).
+bench-web: web-test-tools
+	@$(WEB_TEST_ENV) node bench/web/web_bench.js
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WEB_DIR)

@@ -16,6 +16,8 @@ packages_for() {
         tests) echo "libgtest-dev libgmock-dev libvterm-dev tmux man-db python3" ;;
         bench) echo "libbenchmark-dev libncurses-dev" ;;
         fuzz) echo "clang" ;;
+        web) echo "make cmake emscripten fonts-pc" ;;
+        browser) echo "chromium" ;;
         *) return 1 ;;
     esac
 }
@@ -37,7 +39,7 @@ missing_packages() {
 }
 
 if [ $# -eq 0 ]; then
-    echo "usage: tools/check_deps.sh NEED... (game, tests, bench, fuzz)" >&2
+    echo "usage: tools/check_deps.sh NEED... (game, tests, bench, fuzz, web, browser)" >&2
     exit 2
 fi
 for need in "$@"; do

@@ -5,6 +5,7 @@
 // below n is equally likely.
 
 #include <cstdint>
+#include <ctime>
 
 struct RandomSource {
     uint64_t State = 0x853c49e6748fea9bULL;
@@ -36,4 +37,13 @@ inline uint16_t RandomSourceBelow(RandomSource& source, uint16_t n)
         value = NextRandom32(source);
     } while (value >= limit);
     return uint16_t(value % n);
+}
+
+// Seeds source from the time of day to the nanosecond, as the program's
+// start asks of Randomize.
+inline void SeedRandomSourceFromClock(RandomSource& source)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    SeedRandomSource(source, uint64_t(now.tv_sec) * 1'000'000'000U + uint64_t(now.tv_nsec));
 }

@@ -308,12 +308,7 @@ int16_t HostPrintBytes(std::string_view bytes) { return WritePrinterDevice(bytes
 
 uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Random, n); }
 
-void HostRandomize()
-{
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    SeedRandomSource(TerminalHost.Random, uint64_t(now.tv_sec) * 1'000'000'000U + uint64_t(now.tv_nsec));
-}
+void HostRandomize() { SeedRandomSourceFromClock(TerminalHost.Random); }
 
 void HostExit(int code, const char* diagnostic)
 {

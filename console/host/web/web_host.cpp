@@ -1,0 +1,181 @@
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string_view>
+
+#include "console/host/host.h"
+#include "console/host/key_codes.h"
+#include "console/host/random_source.h"
+#include "console/host/screen_geometry.h"
+#include "console/host/terminal/glyphs.h"
+#include "console/host/terminal/terminal_pacing.h"
+#include "console/host/web/web_keys.h"
+#include "console/host/web/web_page.h"
+
+// The PC's keyboard buffer holds this many keys; a key typed into a full
+// buffer is dropped with the bell.
+constexpr size_t WebKeyBufferKeys = 15;
+
+struct WebHostRecord {
+    bool Started = false;
+    bool Monochrome = false;
+    bool CursorVisible = true;
+    uint8_t ShownCells[ScreenBytes] = {};  // what the page was last handed
+    int ShownColumn = 0;
+    int ShownRow = 0;
+    bool ShownVisible = true;
+    bool ShownValid = false;
+    std::deque<WebKey> Keys;               // keys the program has not read yet
+    bool ScanNext = false;                 // the extended key in front has given its 0
+    bool BreakPending = false;
+    bool Ended = false;                    // the program has ended; keys go nowhere
+    int64_t DelayDeadlineNs = TimeLongAgo;
+    int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
+    uint64_t AskedDelayMs = 0;             // every pause asked for, for the benchmarks
+    RandomSource Random;
+};
+
+static WebHostRecord WebHost;
+
+static int64_t MonotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+static EM_BOOL TakeKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
+{
+    WebHostRecord& host = WebHost;
+    if (host.Ended) return EM_FALSE;
+    const WebKey key = MapWebKey(WebKeyEvent{event->key, event->code, event->ctrlKey != 0, event->altKey != 0,
+                                             event->shiftKey != 0, event->metaKey != 0});
+    switch (key.Route) {
+    case WebKeyRoute::Browser:
+        return EM_FALSE;
+    case WebKeyRoute::Break:
+        host.BreakPending = true;
+        break;
+    case WebKeyRoute::Queue:
+        if (host.Keys.size() >= WebKeyBufferKeys) {
+            WebPageBell();
+            return EM_TRUE;
+        }
+        host.Keys.push_back(key);
+        break;
+    }
+    WebPageWake();
+    return EM_TRUE;
+}
+
+void HostStart()
+{
+    WebHostRecord& host = WebHost;
+    if (host.Started) return;
+    host.Started = true;
+    host.Monochrome = WebPageMonochrome();
+    emscripten_set_keydown_callback("#screen", nullptr, EM_FALSE, TakeKeyDown);
+}
+
+bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
+{
+    WebHostRecord& host = WebHost;
+    const bool moved = host.CursorVisible && (cursorColumn != host.ShownColumn || cursorRow != host.ShownRow);
+    if (host.ShownValid && !moved && host.CursorVisible == host.ShownVisible &&
+        std::memcmp(cells, host.ShownCells, ScreenBytes) == 0)
+        return true;
+    std::memcpy(host.ShownCells, cells, ScreenBytes);
+    host.ShownColumn = cursorColumn;
+    host.ShownRow = cursorRow;
+    host.ShownVisible = host.CursorVisible;
+    host.ShownValid = true;
+    WebPagePresent(host.ShownCells, cursorColumn, cursorRow, host.CursorVisible);
+    return true;
+}
+
+void HostSetCursorVisible(bool visible) { WebHost.CursorVisible = visible; }
+
+bool HostIsMonochrome() { return WebHost.Monochrome; }
+
+void HostBell() { WebPageBell(); }
+
+bool HostKeyWaiting() { return !WebHost.Keys.empty(); }
+
+uint8_t HostReadKeyByte()
+{
+    WebHostRecord& host = WebHost;
+    const WebKey key = host.Keys.front();
+    if (key.Code == KeyExtended && !host.ScanNext) {
+        host.ScanNext = true;
+        return KeyExtended;
+    }
+    host.ScanNext = false;
+    host.Keys.pop_front();
+    return key.Code == KeyExtended ? key.Scan : key.Code;
+}
+
+void HostWaitForInput(int maxMs)
+{
+    WebHostRecord& host = WebHost;
+    if (host.BreakPending || !host.Keys.empty()) return;
+    WebPageWaitForInput(maxMs);
+    host.LastYieldNs = MonotonicNs();
+}
+
+bool HostBreakPending() { return WebHost.BreakPending; }
+
+void HostTakeBreak()
+{
+    WebHost.BreakPending = false;
+    WebHost.Keys.clear();
+    WebHost.ScanNext = false;
+}
+
+// The browser clamps short timers to about 4 ms, so a pause of 1 ms may take
+// four: the running deadline pays that back by not sleeping at all through
+// the pauses after it. Between sleeps the page still gets its turn whenever
+// a frame would otherwise be held back.
+void HostDelayMs(unsigned milliseconds)
+{
+    WebHostRecord& host = WebHost;
+    host.AskedDelayMs += milliseconds;
+    const int64_t nowNs = MonotonicNs();
+    host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, nowNs, milliseconds);
+    if (nowNs < host.DelayDeadlineNs) {
+        WebPageSleep(double(host.DelayDeadlineNs - nowNs) / double(NanosPerMs));
+        host.LastYieldNs = MonotonicNs();
+    } else if (nowNs - host.LastYieldNs >= FrameIntervalNs) {
+        WebPageYield();
+        host.LastYieldNs = MonotonicNs();
+    }
+}
+
+// The page's printer takes every byte: its paper is the panel below the
+// screen, and the bytes can be saved from there exactly as printed.
+void HostOpenPrinter(std::string_view name) { WebPageOpenPrinter(name.data(), int(name.size())); }
+
+int16_t HostPrintBytes(std::string_view bytes)
+{
+    WebPagePrint(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+    return 0;
+}
+
+uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(WebHost.Random, n); }
+
+void HostRandomize() { SeedRandomSourceFromClock(WebHost.Random); }
+
+void HostExit(int code, const char* diagnostic)
+{
+    WebHost.Ended = true;
+    for (;;) WebPageExit(code, diagnostic);
+}
+
+// The benchmarks compare the pauses a round asked for with the time it took.
+extern "C" EMSCRIPTEN_KEEPALIVE double WebHostAskedDelayMs() { return double(WebHost.AskedDelayMs); }
+
+// The page draws every glyph from the font by the Unicode character of its
+// code, and shows printouts in them.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebHostGlyphText(int code) { return GlyphUtf8(uint8_t(code)).data(); }

@@ -1,0 +1,38 @@
+// The page operations the web host calls (web_page.h), each handed to the
+// page script, which set Module.page before the program's script ran. The
+// waiting ones suspend the program (Asyncify) until the page's promise is
+// settled.
+mergeInto(LibraryManager.library, {
+    WebPageMonochrome: function () {
+        return Module.page.monochrome ? 1 : 0;
+    },
+    WebPagePresent: function (cells, cursorColumn, cursorRow, cursorVisible) {
+        Module.page.present(HEAPU8.subarray(cells, cells + 4000), cursorColumn, cursorRow, cursorVisible !== 0);
+    },
+    WebPageBell: function () {
+        Module.page.bell();
+    },
+    WebPageOpenPrinter: function (name, length) {
+        Module.page.openPrinter(UTF8ToString(name, length));
+    },
+    WebPagePrint: function (bytes, length) {
+        Module.page.print(HEAPU8.slice(bytes, bytes + length));
+    },
+    WebPageWaitForInput: function (maxMs) {
+        return Asyncify.handleAsync(function () { return Module.page.waitForInput(maxMs); });
+    },
+    WebPageSleep: function (milliseconds) {
+        return Asyncify.handleAsync(function () { return Module.page.sleep(milliseconds); });
+    },
+    WebPageYield: function () {
+        return Asyncify.handleAsync(function () { return Module.page.yieldTurn(); });
+    },
+    WebPageWake: function () {
+        Module.page.wake();
+    },
+    WebPageExit: function (code, diagnostic) {
+        return Asyncify.handleAsync(function () {
+            return Module.page.exit(code, diagnostic ? UTF8ToString(diagnostic) : null);
+        });
+    },
+});

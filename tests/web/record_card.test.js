@@ -1,0 +1,180 @@
+'use strict';
+// The toolkit's example host on its page: a field edited and saved, F1 in
+// "Save changes?", the comment pages, Alt-P with the printout on the page's
+// paper and the saved bytes the same as the terminal build prints, and the
+// help file missing or damaged in the page's file system.
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { test } = require('node:test');
+const { useBrowser, openPage, waitForScreen, pressKeys } = require('./support/browser.js');
+
+const BrowseKeys = 'Enter=edit card   F8=next card   F2=search terms on/off   Esc=quit';
+const EditKeys = 'Up/Dn/Home/End F8=next F10=save Esc F6=delete PgDn=notes F4=paste AltP=print';
+const FieldColumn = 16;
+const NameRow = 5;
+const CompanyRow = 7;
+const ActionRow = 18;
+const NativeRecordCard = path.join(process.env.CRAWLY_NATIVE_BUILD || 'build', 'record-card');
+
+const shared = useBrowser();
+
+const shows = (row, column, text) => (screen) => screen.text(row, column, column + text.length - 1) === text;
+
+async function openCards(options) {
+    const page = await openPage(shared.session, 'record-card.html', options);
+    await waitForScreen(page, shows(25, 1, BrowseKeys), 'the browsing keys');
+    return page;
+}
+
+async function press(page, keys, row, column, text) {
+    await pressKeys(page, keys);
+    return waitForScreen(page, shows(row, column, text), `"${text}" at ${column},${row}`);
+}
+
+async function altKey(page, key) {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press(key);
+    await page.keyboard.up('Alt');
+}
+
+// The page's file system gets quarro.hlp from the server; here the server
+// has none, or only the first 3,000 bytes of it.
+function serveHelpFile(kind) {
+    return async (page) => {
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+            if (!request.url().endsWith('/quarro.hlp')) return request.continue();
+            if (kind === 'missing') return request.respond({ status: 404, body: 'not found' });
+            const bytes = fs.readFileSync(path.join(process.env.CRAWLY_SITE_DIR, 'quarro.hlp')).subarray(0, 3000);
+            return request.respond({ status: 200, contentType: 'application/octet-stream', body: bytes });
+        });
+    };
+}
+
+test('a field edited and saved, the comment pages over the card, and the card back as it was', async () => {
+    const page = await openCards();
+    await press(page, ['Enter'], 25, 1, EditKeys);
+    await page.keyboard.type('Ada Berg');
+    await waitForScreen(page, shows(NameRow, FieldColumn, 'Ada Berg'.padEnd(40)), 'the new name');
+    const card = (await page.evaluate(() => window.crawly.screen().cells)).join();
+
+    await press(page, ['PageDown'], 1, 1, 'Quarro! Card 1 Comments: Ada Berg');
+    await waitForScreen(page, shows(4, 1, 'Met at the spring tea fair.'), 'the first comment line');
+    await press(page, ['PageDown'], 1, 75, 'Pg.2');
+    await waitForScreen(page, shows(4, 1, 'Deliveries go to the harbour office, gate 3.'), 'page 2');
+    await press(page, ['Escape'], 1, 75, 'Pg.1');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction((cells) => window.crawly.screen().cells.join() === cells, { timeout: 20000 }, card);
+
+    await press(page, ['F10'], ActionRow, 6, 'Saved: Ada Berg');
+    await waitForScreen(page, shows(NameRow, FieldColumn, 'Bruno Castellane'), 'the next card');
+    await pressKeys(page, ['F8', 'F8']);
+    await waitForScreen(page, shows(NameRow, FieldColumn, 'Ada Berg'), 'the saved card');
+    await page.close();
+});
+
+test('Escape with a change asks "Save changes?", whose F1 shows the field\'s help page', async () => {
+    const page = await openCards();
+    await press(page, ['Enter'], 25, 1, EditKeys);
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction((row) => window.crawly.screen().cursor.row === row, { timeout: 20000 }, CompanyRow);
+    await page.keyboard.type('Acme');
+    await press(page, ['Escape'], 11, 26, ' Save changes?');
+    const question = (await page.evaluate(() => window.crawly.screen().cells)).join();
+    await press(page, ['F1'], 2, 30, 'Quarro! Help System:    Menu Menu');
+    await waitForScreen(page, shows(4, 1, 'The Company field: the firm the person works for.'), 'the help text');
+    await page.keyboard.press('x');
+    await page.waitForFunction((cells) => window.crawly.screen().cells.join() === cells, { timeout: 20000 }, question);
+    await press(page, ['n'], ActionRow, 6, 'Changes dropped: Ada Lindqvist');
+    await page.close();
+});
+
+for (const kind of ['missing', 'damaged']) {
+    test(`a help file ${kind} in the page's file system gives the help viewer's error page, as on a terminal`, async () => {
+        const page = await openCards({ beforeLoad: serveHelpFile(kind) });
+        await press(page, ['Enter'], 25, 1, EditKeys);
+        await page.keyboard.press('ArrowDown');
+        await page.waitForFunction((row) => window.crawly.screen().cursor.row === row, { timeout: 20000 }, CompanyRow);
+        await page.keyboard.type('Acme');
+        await press(page, ['Escape'], 11, 26, ' Save changes?');
+        await press(page, ['F1'], 1, 1, 'Cannot access help file');
+        await waitForScreen(page, shows(2, 1, 'Press any key to continue...'), 'the way back');
+        await press(page, ['x'], 11, 26, ' Save changes?');
+        await page.close();
+    });
+}
+
+// The terminal build's printout of the same screen: the record cards in tmux,
+// Enter and Alt-P, and the printout file it appends to.
+function terminalPrintout() {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-print-'));
+    const socket = 'crawly-print-' + process.pid;
+    const tmux = (...words) => execFileSync('tmux', ['-L', socket, '-f', '/dev/null', ...words], { encoding: 'utf8' });
+    const printout = path.join(folder, 'printout.txt');
+    const waitFor = (check, what) => {
+        const until = Date.now() + 20000;
+        while (!check()) {
+            if (Date.now() > until) throw new Error('the terminal build never showed ' + what);
+            execFileSync('sleep', ['0.05']);
+        }
+    };
+    try {
+        tmux('new-session', '-d', '-x', '80', '-y', '25', '-c', folder, path.resolve(NativeRecordCard));
+        waitFor(() => tmux('capture-pane', '-p').includes('Esc=quit'), 'the browsing keys');
+        tmux('send-keys', 'Enter');
+        waitFor(() => tmux('capture-pane', '-p').includes('AltP=print'), 'the editing keys');
+        tmux('send-keys', 'M-p');
+        waitFor(() => fs.existsSync(printout) && fs.readFileSync(printout).includes(12), 'a whole printout');
+        return fs.readFileSync(printout);
+    } finally {
+        try {
+            tmux('kill-server');
+        } catch (error) {}
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+test('Alt-P prints the screen on the page\'s paper, and the saved bytes are the terminal build\'s printout', async () => {
+    const page = await openCards();
+    await press(page, ['Enter'], 25, 1, EditKeys);
+    assert.equal(await page.$eval('#printer', (panel) => panel.hidden), true, 'no paper before the first printout');
+    await altKey(page, 'p');
+    await page.waitForFunction(() => window.crawly.printer().bytes.includes(12), { timeout: 20000 });
+    const printed = await page.evaluate(() => window.crawly.printer());
+    assert.equal(printed.name, 'printout.txt');
+    assert.equal(await page.$eval('#printer-name', (caption) => caption.textContent), 'Printer printout.txt');
+
+    // The paper shows the printout as text, in the code page's glyphs.
+    await page.waitForFunction(() => !document.getElementById('printer').hidden, { timeout: 20000 });
+    const paper = await page.$$eval('#printer-paper .printer-page', (sheets) => sheets.map((sheet) => sheet.textContent));
+    assert.equal(paper.length, 1, 'one sheet, ended by its form feed');
+    const lines = paper[0].split('\n');
+    assert.deepEqual(lines.slice(0, 6), ['', '', '', '', 'Quarro!', '']);
+    assert.equal(lines[6], '  ║' + ' '.repeat(74) + '║  ', 'screen row 4, the frame in its glyphs');
+    assert.equal(lines[7], '  ║  Name:     Ada Lindqvist' + ' '.repeat(49) + '║  ');
+    assert.equal(lines.length, 6 + 22 + 2);
+
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-downloads-'));
+    try {
+        const browserSession = await page.browser().target().createCDPSession();
+        await browserSession.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+        await page.click('#printer-save');
+        const saved = path.join(downloads, 'printout.txt');
+        const until = Date.now() + 20000;
+        while (!fs.existsSync(saved)) {
+            if (Date.now() > until) throw new Error('the saved printout never arrived');
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        const savedBytes = fs.readFileSync(saved);
+        assert.deepEqual([...savedBytes], printed.bytes, 'the saved bytes are the printed bytes');
+        assert.ok(savedBytes.includes(0xcd), 'the frame prints as its own code page bytes');
+        assert.deepEqual(savedBytes, terminalPrintout(), 'the terminal build prints the same bytes');
+    } finally {
+        fs.rmSync(downloads, { recursive: true, force: true });
+    }
+    await page.close();
+});
