@@ -4,16 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tools/make_help/help_files.h"
 #include "tools/make_help/help_source.h"
 
 namespace {
@@ -151,11 +158,19 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // The tool's exit status, its standard error kept in "errors".
+    // The tool's exit status, its standard error kept in "errors". The tool
+    // gets at most a gigabyte of address space, so that one reading a source
+    // without bound fails instead of taking the machine's memory (a
+    // sanitizer's shadow memory needs more than that, and there is none).
     int Run(const std::string& arguments) const
     {
-        const std::string command = "cd '" + Directory.string() + "' && '" CRAWLY_MAKE_HELP "' " + arguments +
-                                    " 2>errors";
+#if defined(__SANITIZE_ADDRESS__)
+        const std::string limit;
+#else
+        const std::string limit = "ulimit -v 1048576 && ";
+#endif
+        const std::string command = "cd '" + Directory.string() + "' && " + limit + "'" CRAWLY_MAKE_HELP "' " +
+                                    arguments + " 2>errors";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -196,6 +211,130 @@ TEST_F(MakeHelpToolTest, MissingArgumentsAndUnreadableSourcesFail)
     EXPECT_EQ(Run("help.txt no-such-folder/out.hlp"), 1);
     EXPECT_NE(Read("errors").find("cannot create a temporary file beside no-such-folder/out.hlp"), std::string::npos);
     EXPECT_EQ(Files(), (std::vector<std::string>{"errors", "help.txt"}));
+}
+
+TEST_F(MakeHelpToolTest, ALinkIsWrittenThroughToItsTargetInTheTargetsFolder)
+{
+    Write("help.txt", "@topic 1\nThrough the link\n");
+    const std::string expected = Page({"Through the link"});
+    std::filesystem::create_directory(Directory / "pages");
+    Write("pages/real.hlp", "an old help file");
+    std::filesystem::create_symlink("pages/real.hlp", Directory / "quarro.hlp");
+    std::filesystem::create_symlink("quarro.hlp", Directory / "second.hlp");
+    std::filesystem::create_symlink("pages/fresh.hlp", Directory / "dangling.hlp");
+
+    for (const char* link : {"quarro.hlp", "second.hlp"}) {
+        SCOPED_TRACE(link);
+        Write("pages/real.hlp", "an old help file");
+        ASSERT_EQ(Run(std::string("help.txt ") + link), 0) << Read("errors");
+        EXPECT_TRUE(Read("pages/real.hlp") == expected) << "the target holds the help file";
+        EXPECT_TRUE(std::filesystem::is_symlink(Directory / link)) << "the link stays a link";
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(Directory / "quarro.hlp"), "pages/real.hlp");
+
+    ASSERT_EQ(Run("help.txt dangling.hlp"), 0) << Read("errors");
+    EXPECT_TRUE(std::filesystem::is_symlink(Directory / "dangling.hlp"));
+    EXPECT_TRUE(Read("pages/fresh.hlp") == expected) << "a link to nothing yet makes its target";
+
+    EXPECT_EQ(Files(), (std::vector<std::string>{"dangling.hlp", "errors", "help.txt", "pages", "quarro.hlp",
+                                                 "second.hlp"}));
+    std::vector<std::string> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(Directory / "pages"))
+        pages.push_back(entry.path().filename().string());
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages, (std::vector<std::string>{"fresh.hlp", "real.hlp"})) << "no temporary file left behind";
+}
+
+enum OutputKind { OutputFifo, OutputDirectory, OutputSocket, OutputDevice, OutputLinkToFifo, OutputLoop };
+
+struct OutputCase {
+    const char* Name;
+    OutputKind Kind;
+    const char* Message;
+};
+
+// Makes the node at path; false when this user may not (a device node).
+bool MakeNode(const std::filesystem::path& path, OutputKind kind)
+{
+    switch (kind) {
+    case OutputFifo: return mkfifo(path.c_str(), 0644) == 0;
+    case OutputDirectory: return std::filesystem::create_directory(path);
+    case OutputSocket: {
+        const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.string().size() >= sizeof address.sun_path) return false;
+        std::strcpy(address.sun_path, path.c_str());
+        const bool bound = bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        close(socketFd);
+        return bound;
+    }
+    case OutputDevice: return mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+    case OutputLinkToFifo:
+        std::filesystem::create_symlink("fifo", path);
+        return mkfifo((path.parent_path() / "fifo").c_str(), 0644) == 0;
+    case OutputLoop:
+        std::filesystem::create_symlink(path.filename(), path);
+        return true;
+    }
+    return false;
+}
+
+std::filesystem::file_type TypeAt(const std::filesystem::path& path)
+{
+    return std::filesystem::symlink_status(path).type();
+}
+
+TEST_F(MakeHelpToolTest, AnOutputThatIsNoRegularFileIsRefusedAndLeftAsItWas)
+{
+    Write("help.txt", "@topic 1\nx\n");
+    const OutputCase cases[] = {
+        {"a FIFO", OutputFifo, "quarro.hlp is a FIFO, not a regular file; quarro.hlp not written"},
+        {"a directory", OutputDirectory, "quarro.hlp is a directory, not a regular file; quarro.hlp not written"},
+        {"a socket", OutputSocket, "quarro.hlp is a socket, not a regular file; quarro.hlp not written"},
+        {"a device node", OutputDevice, "quarro.hlp is a device, not a regular file; quarro.hlp not written"},
+        {"a link to a FIFO", OutputLinkToFifo, "fifo is a FIFO, not a regular file; quarro.hlp not written"},
+        {"a link to itself", OutputLoop, "quarro.hlp: too many levels of links; quarro.hlp not written"},
+    };
+    for (const OutputCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const std::filesystem::path output = Directory / "quarro.hlp";
+        std::error_code ignored;
+        std::filesystem::remove_all(output, ignored);
+        std::filesystem::remove(Directory / "fifo", ignored);
+        if (!MakeNode(output, test.Kind)) {
+            EXPECT_EQ(test.Kind, OutputDevice) << "only a device node may be out of this user's reach";
+            continue;
+        }
+        const std::filesystem::file_type before = TypeAt(output);
+        EXPECT_EQ(Run("help.txt quarro.hlp"), 1);
+        EXPECT_EQ(Read("errors"), std::string("make-help: ") + test.Message + "\n");
+        EXPECT_EQ(TypeAt(output), before) << "left as it was";
+        if (test.Kind == OutputLinkToFifo) {
+            EXPECT_EQ(TypeAt(Directory / "fifo"), std::filesystem::file_type::fifo);
+        }
+        for (const std::string& name : Files()) EXPECT_EQ(name.find(".hlp."), std::string::npos) << name;
+    }
+}
+
+TEST_F(MakeHelpToolTest, ASourceThatIsAFolderOrTooLargeForAHelpSourceIsRefused)
+{
+    std::filesystem::create_directory(Directory / "folder");
+    EXPECT_EQ(Run("folder out.hlp"), 1);
+    EXPECT_EQ(Read("errors"), "make-help: cannot read folder: Is a directory\n");
+
+    EXPECT_EQ(Run("/dev/zero out.hlp"), 1);
+    EXPECT_EQ(Read("errors"), "make-help: /dev/zero has more than " + std::to_string(HelpSourceMaxBytes) +
+                                  " bytes, more than any help source\n");
+
+    const std::string page = "@topic 1\nx\n";
+    Write("largest.txt", std::string(HelpSourceMaxBytes - page.size(), '\n') + page);
+    EXPECT_EQ(Run("largest.txt out.hlp"), 0) << Read("errors");
+    EXPECT_EQ(Read("out.hlp"), Page({"x"}));
+    Write("larger.txt", std::string(HelpSourceMaxBytes + 1 - page.size(), '\n') + page);
+    EXPECT_EQ(Run("larger.txt other.hlp"), 1);
+    EXPECT_NE(Read("errors").find("larger.txt has more than"), std::string::npos) << Read("errors");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"errors", "folder", "larger.txt", "largest.txt", "out.hlp"}));
 }
 
 }  // namespace

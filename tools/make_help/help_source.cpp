@@ -1,12 +1,6 @@
 #include "tools/make_help/help_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "toolkit/screen/help_file_format.h"
@@ -132,33 +126,4 @@ HelpBuildResult BuildHelpFile(std::string_view source)
     result.Ok = true;
     for (const SourcePage& page : pages) AppendPage(result.Bytes, page);
     return result;
-}
-
-static std::string SystemError(const std::string& what)
-{
-    return what + ": " + std::strerror(errno);
-}
-
-std::string WriteFileWhole(const std::string& path, std::string_view bytes)
-{
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) return SystemError("cannot create a temporary file beside " + path);
-    std::string error;
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            error = SystemError("cannot write " + temporary);
-            break;
-        }
-        written += size_t(count);
-    }
-    if (error.empty() && fchmod(descriptor, 0644) != 0) error = SystemError("cannot set the mode of " + temporary);
-    if (close(descriptor) != 0 && error.empty()) error = SystemError("cannot write " + temporary);
-    if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-        error = SystemError("cannot rename " + temporary + " to " + path);
-    if (!error.empty()) unlink(temporary.c_str());
-    return error;
 }

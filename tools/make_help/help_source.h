@@ -24,7 +24,3 @@ struct HelpBuildResult {
 
 HelpBuildResult BuildHelpFile(std::string_view source);
 
-// Writes bytes to a temporary file beside path and renames it over path, so
-// path is either the old file or the whole new one. "" on success, else what
-// went wrong.
-std::string WriteFileWhole(const std::string& path, std::string_view bytes);

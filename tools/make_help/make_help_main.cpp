@@ -1,15 +1,15 @@
 // make-help SOURCE OUTPUT: builds the help file OUTPUT from the plain text
 // SOURCE. A source that does not make a valid help file is rejected with its
-// line number and what is wrong, and OUTPUT is then left as it was.
+// line number and what is wrong, and OUTPUT is then left as it was. So is
+// an OUTPUT that is not a regular file (a link is written through); a SOURCE
+// too large for any help file is not read to its end.
 
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/command_line/command_line.h"
+#include "tools/make_help/help_files.h"
 #include "tools/make_help/help_source.h"
 
 // The README, the manual page and this say the same.
@@ -25,8 +25,10 @@ from the plain text SOURCE:
 A page holds at most 20 lines of at most 79 printable ASCII characters; empty
 lines at the end of a page and before the first topic are dropped, and no
 other line may begin with '@'. A source that breaks a rule is rejected with
-its line number, and OUTPUT is then left as it was. Exit status: 0 when
-OUTPUT was written, 1 when it was not, 2 for a wrong command line.
+its line number, and OUTPUT is then left as it was; so is a source larger
+than 1 MiB, and an OUTPUT that is not a regular file (a link is written
+through to the file it names). Exit status: 0 when OUTPUT was written, 1 when
+it was not, 2 for a wrong command line.
 
 Manual: in the build folder, man -l docs/make-help.1
 )", 2};
@@ -38,14 +40,9 @@ int main(int argc, char** argv)
     if (status != CommandLineRun) return status;
     const std::string sourcePath = operands[0];
     const std::string outputPath = operands[1];
-    std::ifstream input(sourcePath, std::ios::binary);
-    if (!input) {
-        std::cerr << "make-help: cannot read " << sourcePath << "\n";
-        return 1;
-    }
-    const std::string source{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-    if (input.bad()) {
-        std::cerr << "make-help: cannot read " << sourcePath << "\n";
+    std::string source;
+    if (const std::string error = ReadSourceFile(sourcePath, source); !error.empty()) {
+        std::cerr << "make-help: " << error << "\n";
         return 1;
     }
     const HelpBuildResult result = BuildHelpFile(source);
