@@ -256,6 +256,39 @@ INSTANTIATE_TEST_SUITE_P(Ways, GameEndingTest,
                                            EndingCase{"SigtermInARound", true, "", SIGTERM, -1}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+class StalledTerminalTest : public GameTerminalTest, public ::testing::WithParamInterface<int> {};
+
+// A terminal that stops reading (an ssh link that stalls without dropping)
+// in the middle of a round, and has no room left for what the program
+// writes. One signal then ends the program, the modes go back at once, and
+// once the terminal reads again it reads the leave bytes.
+TEST_P(StalledTerminalTest, OneSignalEndsTheProgramAndTheTerminalIsGivenBack)
+{
+    const int signal = GetParam();
+    StartGame();
+    ASSERT_TRUE(WaitForTitleScreen()) << Differences(TitleScreen());
+    ASSERT_TRUE(TypeAnswer("24"));
+    SendBytes(Session, "\r");
+    ASSERT_TRUE(WaitForRound(24)) << Differences(RoundScreen());
+
+    Session.ReadOutput = false;
+    FillTerminal(Session);
+
+    SendSignal(Session, signal);
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Session.Status.Ended; })) << "one signal ends the program";
+    EXPECT_FALSE(Session.Status.Exited) << "exit code " << Session.Status.ExitCode;
+    EXPECT_EQ(Session.Status.Signal, signal);
+    EXPECT_EQ(TermiosDifference(Session.TermiosBefore, CurrentTermios(Session)), "")
+        << "the modes are back while the terminal still reads nothing";
+
+    Session.ReadOutput = true;
+    ASSERT_TRUE(WaitForEnd(Session));
+    ExpectTerminalRestored(Session, strsignal(signal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminalTest, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
 TEST_F(GameTerminalTest, ALargerTerminalShowsTheTitleScreenCentred)
 {
     constexpr int columns = 100;

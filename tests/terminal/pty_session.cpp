@@ -253,7 +253,7 @@ void WaitForActivity(const PtySession& session, int milliseconds)
 {
     pollfd fds[3];
     nfds_t count = 0;
-    for (int fd : {session.Master, session.StatusPipe, session.ErrorPipe}) {
+    for (int fd : {session.ReadOutput ? session.Master : -1, session.StatusPipe, session.ErrorPipe}) {
         if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
     }
     poll(fds, count, milliseconds);
@@ -334,7 +334,7 @@ void StartPty(PtySession& session, const PtyOptions& options)
 void PumpPty(PtySession& session)
 {
     ReadReports(session);
-    ReadAll(session.Master, session.Output, session.Screen.get());
+    if (session.ReadOutput) ReadAll(session.Master, session.Output, session.Screen.get());
     ReadAll(session.ErrorPipe, session.Errors, nullptr);
 }
 
@@ -393,6 +393,40 @@ void ResumePty(PtySession& session)
 {
     const char request = CommandResume;
     if (write(session.CommandPipe, &request, 1) != 1) Fail("asking the job control to resume");
+}
+
+// The most a terminal's reading side holds: its 4,096-byte buffer less the
+// byte it keeps free. What comes on stays in the writing side's buffers.
+constexpr int TerminalReadBufferHolds = 4095;
+
+void FillTerminal(const PtySession& session)
+{
+    // A description of our own: making the shared one non-blocking would
+    // change the program's writes too.
+    const int output = open(ptsname(session.Master), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (output < 0) Fail("opening the terminal");
+    const std::string nothing(4096, '\0');
+    const int64_t deadline = NowMs() + PtyWaitTimeoutMs;
+    // The kernel moves what is written on to the reading side in the
+    // background, which makes room again until the reading side is full.
+    int unread = 0;
+    while (unread < TerminalReadBufferHolds || write(output, nothing.data(), 1) == 1) {
+        for (;;) {
+            const ssize_t written = write(output, nothing.data(), nothing.size());
+            if (written >= 0 || errno == EINTR) continue;
+            if (errno == EAGAIN) break;
+            close(output);
+            Fail("filling the terminal");
+        }
+        if (NowMs() > deadline) {
+            close(output);
+            throw std::runtime_error("the terminal never filled");
+        }
+        pollfd room{output, POLLOUT, 0};
+        poll(&room, 1, 10);
+        ioctl(session.Master, FIONREAD, &unread);
+    }
+    close(output);
 }
 
 bool WaitForEnd(PtySession& session, int timeoutMs)

@@ -55,6 +55,9 @@ struct PtySession {
     std::unique_ptr<VtermScreen> Screen;
     std::string Output;    // every byte the program wrote to the terminal
     std::string Errors;    // every byte written to standard error, with SeparateStderr
+    // False while the test plays a terminal that has stopped reading: the
+    // program's output then piles up unread, and nothing reaches Screen.
+    bool ReadOutput = true;
     termios TermiosBefore{};
     termios TermiosAtStop{};  // read the moment the program was seen stopped
     ProgramStatus Status;
@@ -90,6 +93,11 @@ void SendSignal(PtySession& session, int signal);
 void ResizePty(PtySession& session, int columns, int rows);
 // The shell's "fg": terminal back to the program, then SIGCONT.
 void ResumePty(PtySession& session);
+
+// Writes NUL bytes, which a terminal ignores, to the terminal's output beside
+// the program's, until it takes no more: with ReadOutput false, a terminal
+// that has stopped reading, with no room left for the program's next byte.
+void FillTerminal(const PtySession& session);
 
 // Waits for the program to end; false on timeout.
 bool WaitForEnd(PtySession& session, int timeoutMs = PtyWaitTimeoutMs);

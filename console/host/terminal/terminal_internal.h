@@ -54,9 +54,16 @@ extern TerminalHostRecord TerminalHost;
 // What a signal handler may touch: plain data only, so it stays valid while
 // static destructors run at the very end.
 struct TerminalRestoreRecord {
-    volatile sig_atomic_t Active = 0;    // the session is entered; every way out restores
+    // The session is entered: every way out restores. Set and cleared only
+    // with the termination signals blocked, together with the modes.
+    volatile sig_atomic_t Active = 0;
     int InputFd = 0;
     int OutputFd = 1;
+    // Where the output goes: a description of the terminal of our own, which
+    // never blocks, or when the terminal cannot be opened again (another
+    // user's), the blocking one shared with the shell.
+    int WriteFd = 1;
+    bool OwnOutput = false;
     bool SeparateOutput = false;         // output is another terminal with modes of its own
     termios FoundInput{};
     termios FoundOutput{};
@@ -105,15 +112,24 @@ bool SaveTerminalModes();
 void PrepareLeaveBytes(std::string_view shapeReset);
 // Raw modes and the session's sequences; the frame is then unknown.
 void EnterSession();
-// Gives the terminal back as found. Async-signal-safe, and does nothing the
-// second time. cancelPartial first ends an escape sequence a write may have
-// been cut off in.
+// Gives the terminal back as found: the modes first, which takes no output,
+// then the leave bytes, for which it waits a bounded time; a terminal that
+// takes nothing in that time loses what it has not read yet of earlier
+// frames, so that the leave bytes are what it reads next. Async-signal-safe,
+// and does nothing the second time. cancelPartial first ends an escape
+// sequence a write may have been cut off in.
 void LeaveSession(bool cancelPartial);
-// Writes all of bytes, counting; false when the terminal is gone.
+// Writes all of bytes, counting, waiting for the terminal as long as it
+// takes; a termination signal ends the process at once, also in the middle.
+// False when the terminal is gone.
 bool WriteTerminal(std::string_view bytes);
 
 // terminal_signals.cpp.
 void InstallSignalHandlers();
+// Holds back the signals whose handlers restore the terminal, so that none
+// finds the session's flag and the terminal's modes disagreeing; previous
+// gets the mask to put back.
+void BlockRestoringSignals(sigset_t& previous);
 void DrainWakePipe();
 // Restores the terminal and ends the process by signalNumber's default action.
 [[noreturn]] void EndBySignal(int signalNumber);

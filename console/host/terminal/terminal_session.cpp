@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,10 +22,29 @@ static bool SameTerminal(int first, int second)
     return firstStat.st_rdev == secondStat.st_rdev;
 }
 
+// A description of the output's terminal of our own, which never blocks: a
+// write to the one shared with the shell would hold the program for as long
+// as a stalled terminal pleases. -1 when it cannot be had.
+static int OpenOwnOutput(int outputFd)
+{
+    char path[256];
+    if (ttyname_r(outputFd, path, sizeof path) != 0) return -1;
+    const int own = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (own < 0) return -1;
+    if (!SameTerminal(own, outputFd)) {
+        close(own);
+        return -1;
+    }
+    return own;
+}
+
 bool SaveTerminalModes()
 {
     TerminalRestore.InputFd = STDIN_FILENO;
     TerminalRestore.OutputFd = STDOUT_FILENO;
+    const int own = OpenOwnOutput(STDOUT_FILENO);
+    TerminalRestore.OwnOutput = own >= 0;
+    TerminalRestore.WriteFd = TerminalRestore.OwnOutput ? own : STDOUT_FILENO;
     if (tcgetattr(STDIN_FILENO, &TerminalRestore.FoundInput) != 0) return false;
     TerminalRestore.SeparateOutput = !SameTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (TerminalRestore.SeparateOutput && tcgetattr(STDOUT_FILENO, &TerminalRestore.FoundOutput) != 0)
@@ -48,46 +68,70 @@ static void SetModes(int fd, const termios& modes)
 
 void EnterSession()
 {
+    sigset_t previous;
+    BlockRestoringSignals(previous);
     SetModes(TerminalRestore.InputFd, RawTermios(TerminalRestore.FoundInput));
     if (TerminalRestore.SeparateOutput)
         SetModes(TerminalRestore.OutputFd, RawTermios(TerminalRestore.FoundOutput));
     TerminalRestore.Active = 1;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     InvalidateFrame(TerminalHost.Frame);
     if (!WriteTerminal(SessionEnterBytes)) TerminalHost.OutputFailed = true;
 }
 
-void LeaveSession(bool cancelPartial)
+// Leaving waits this long for the terminal to take the leave bytes; after
+// that it has what it has not read thrown away, and gets a shorter wait.
+constexpr int LeaveWaitMs = 400;
+constexpr int LeaveWaitAfterFlushMs = 200;
+
+// Async-signal-safe. False when the terminal took not all of bytes within
+// waitMs or is gone. A blocking description is given one byte at a time,
+// once poll has seen room for it, so that no write can hang.
+static bool WriteWithin(const char* bytes, size_t length, int waitMs)
 {
-    if (TerminalRestore.Active == 0) return;
-    TerminalRestore.Active = 0;
-    const char* bytes = TerminalRestore.LeaveBytes;
-    size_t length = TerminalRestore.LeaveLength;
-    if (!cancelPartial && length > 0) {
-        ++bytes;
-        --length;
-    }
-    // A terminal that is gone takes nothing: no retry beyond an interruption.
+    const int64_t deadlineNs = MonotonicNs() + int64_t(waitMs) * NanosPerMs;
     while (length > 0) {
-        const ssize_t written = write(TerminalRestore.OutputFd, bytes, length);
+        const int64_t leftNs = deadlineNs - MonotonicNs();
+        if (leftNs <= 0) return false;
+        pollfd output{TerminalRestore.WriteFd, POLLOUT, 0};
+        const int ready = poll(&output, 1, int((leftNs + NanosPerMs - 1) / NanosPerMs));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        const ssize_t written = write(TerminalRestore.WriteFd, bytes, TerminalRestore.OwnOutput ? length : 1);
         if (written > 0) {
             bytes += written;
             length -= size_t(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
+        } else if (written == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return false;
         }
     }
-    SetModes(TerminalRestore.InputFd, TerminalRestore.FoundInput);
-    if (TerminalRestore.SeparateOutput) SetModes(TerminalRestore.OutputFd, TerminalRestore.FoundOutput);
+    return true;
 }
 
-// The terminal's file description is shared with the shell and stays
-// blocking; should someone else have made it non-blocking, wait for room.
+void LeaveSession(bool cancelPartial)
+{
+    sigset_t previous;
+    BlockRestoringSignals(previous);
+    if (TerminalRestore.Active != 0) {
+        SetModes(TerminalRestore.InputFd, TerminalRestore.FoundInput);
+        if (TerminalRestore.SeparateOutput) SetModes(TerminalRestore.OutputFd, TerminalRestore.FoundOutput);
+        const size_t skip = cancelPartial ? 0 : 1;
+        if (!WriteWithin(TerminalRestore.LeaveBytes + skip, TerminalRestore.LeaveLength - skip, LeaveWaitMs)) {
+            // The cut may fall inside a sequence: CAN ends it.
+            tcflush(TerminalRestore.OutputFd, TCOFLUSH);
+            WriteWithin(TerminalRestore.LeaveBytes, TerminalRestore.LeaveLength, LeaveWaitAfterFlushMs);
+        }
+        TerminalRestore.Active = 0;
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Should someone have made the output non-blocking, or should it be ours,
+// wait for room; a signal ends the wait, so that a termination is seen.
 static void WaitForRoom()
 {
-    pollfd output{TerminalRestore.OutputFd, POLLOUT, 0};
-    poll(&output, 1, 100);
+    pollfd watched[2] = {{TerminalRestore.WriteFd, POLLOUT, 0}, {TerminalSignals.WakeRead, POLLIN, 0}};
+    if (poll(watched, 2, -1) > 0 && watched[1].revents != 0) DrainWakePipe();
 }
 
 bool WriteTerminal(std::string_view bytes)
@@ -95,14 +139,14 @@ bool WriteTerminal(std::string_view bytes)
     TerminalOutputStatistics& statistics = TerminalHost.Statistics;
     bool written = true;
     TerminalSignals.WritingFrame = 1;
-    while (!bytes.empty()) {
-        const ssize_t count = write(TerminalRestore.OutputFd, bytes.data(), bytes.size());
+    while (!bytes.empty() && TerminalSignals.Terminate == 0) {
+        const ssize_t count = write(TerminalRestore.WriteFd, bytes.data(), bytes.size());
         statistics.WriteCalls++;
         if (count > 0) {
             statistics.BytesWritten += uint64_t(count);
             bytes.remove_prefix(size_t(count));
         } else if (count < 0 && errno == EINTR) {
-            if (TerminalSignals.Terminate != 0) break;
+            continue;
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             WaitForRoom();
         } else {

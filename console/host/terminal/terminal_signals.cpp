@@ -81,15 +81,27 @@ static bool IsIgnored(int signalNumber)
     return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
 }
 
+static void AddHandledSignals(sigset_t& set)
+{
+    for (int signalNumber : {SIGINT, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signalNumber);
+}
+
 static void Install(int signalNumber, void (*handler)(int), int flags)
 {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    for (int other : {SIGINT, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGQUIT})
-        sigaddset(&action.sa_mask, other);
+    AddHandledSignals(action.sa_mask);
     sigaction(signalNumber, &action, nullptr);
+}
+
+void BlockRestoringSignals(sigset_t& previous)
+{
+    sigset_t handled;
+    sigemptyset(&handled);
+    AddHandledSignals(handled);
+    sigprocmask(SIG_BLOCK, &handled, &previous);
 }
 
 static void InstallAlternateStack()
