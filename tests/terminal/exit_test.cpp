@@ -159,4 +159,29 @@ INSTANTIATE_TEST_SUITE_P(Ways, SuspendTest,
                                            SuspendCase{"Sigtstp", "", SIGTSTP}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Under make, or a script, the program shares its process group with the
+// one waiting for it; the suspend must stop that one too, as the terminal's
+// own suspend character would, or the shell never gets the terminal back.
+TEST_F(ExitTest, CtrlZStopsTheWholeJobTheProgramRunsIn)
+{
+    PtyOptions options = ProbeOptions();
+    options.Program = "/bin/sh";
+    options.Arguments = {"-c", "\"$0\"; exit $?", CRAWLY_CONSOLE_PROBE};
+    ASSERT_TRUE(StartProbe(options));
+    SendKey("a");
+    SendBytes(Session, "\x1a");
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Session.Status.Stopped; })) << "the shell around the probe stops";
+    EXPECT_EQ(TermiosDifference(Session.TermiosBefore, Session.TermiosAtStop), "");
+
+    ResumePty(Session);
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Session.Status.Continues == 1; }));
+    ASSERT_TRUE(WaitForProbeScreen()) << "everything is painted again";
+    EXPECT_EQ(SendKey("x"), "KEY 120") << "keys work after the resume";
+    SendBytes(Session, "q");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_TRUE(Session.Status.Exited);
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+    ExpectTerminalRestored("after q");
+}
+
 }  // namespace

@@ -172,11 +172,14 @@ void EndForLostTerminal()
     _exit(1);
 }
 
+// The whole process group stops, as it does for the terminal's own suspend
+// character: under make, or a script, the one waiting for the program must
+// stop with it for the shell to take the terminal back.
 void StopForJobControl()
 {
     struct sigaction ours {};
     sigaction(SIGTSTP, nullptr, &ours);
     SetDefaultAction(SIGTSTP);
-    raise(SIGTSTP);
+    kill(0, SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
 }
