@@ -32,7 +32,9 @@ static void Emit(KeyDecoder& decoder, DecodedKey key, std::vector<DecodedKey>& k
     decoder.PasteAfterCr = false;
     if (decoder.InPaste) {
         const bool text = key.Code == KeyTab || key.Code == KeyEnter || (key.Code >= 0x20 && key.Code != 0x7F);
-        if (!text) return;
+        // Ctrl-Break must act even in a paste whose end never comes.
+        const bool ctrlC = key.Code == KeyCtrlC && key.Scan == 0;
+        if (!text && !ctrlC) return;
     }
     keys.push_back(key);
 }
@@ -381,6 +383,12 @@ static void FeedSs3(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::vecto
 // is Alt-P.
 static void FeedString(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::vector<DecodedKey>& keys)
 {
+    // A string whose end was lost must not swallow Ctrl-Break.
+    if (byte == KeyCtrlC) {
+        ClearPending(decoder);
+        FeedByte(decoder, byte, nowMs, keys);
+        return;
+    }
     const bool osc = decoder.Pending[1] == ']';
     if (decoder.Pending.size() == 3 && uint8_t(decoder.Pending[2]) == ByteEscape) {
         if (byte == '\\') {

@@ -19,6 +19,8 @@
 // - Inside a paste only text arrives: CR, LF and CR LF are each one Enter (13),
 //   Tab stays, other control bytes and keys are dropped. A paste whose end
 //   marker never comes is given up after KeyPasteIdleTimeoutMs of silence.
+// - Ctrl-C (3) always comes through at once: inside a paste, and inside a
+//   sequence or a string not finished, which it ends.
 
 #include <cstdint>
 #include <string>

@@ -165,7 +165,8 @@ const std::vector<KeyCase> KeyCases = {
     {"paste", "\033[200~ab\r\ncd\ref\ng\t\033[201~\n",
      {Chr('a'), Chr('b'), Chr(13), Chr('c'), Chr('d'), Chr(13), Chr('e'), Chr('f'), Chr(13), Chr('g'), Chr(9),
       Chr(10)}},
-    {"paste", "\033[200~\003\032\x7f\b\033[A\033y\033\xC3\xA9!\033[201~\003", {Chr(0x82), Chr('!'), Chr(3)}},
+    {"paste", "\033[200~\032\x7f\b\033[A\033y\033\xC3\xA9!\033[201~\003", {Chr(0x82), Chr('!'), Chr(3)}},
+    {"paste", "\033[200~a\003b\033[201~", {Chr('a'), Chr(3), Chr('b')}},
 };
 
 TEST(KeyDecoderTable, EachTerminalsSequencesGiveTheirKeys)
@@ -336,6 +337,32 @@ TEST(KeyDecoderPaste, APasteWhoseEndNeverComesIsGivenUpAfterSilence)
     DecodeKeyTimeout(decoder, LongAfterMs, keys);
     EXPECT_EQ(keys, Keys{Chr(27)});
     EXPECT_FALSE(decoder.InPaste);
+}
+
+// Ctrl-C is Ctrl-Break wherever it comes: also inside a paste whose end
+// marker has not come, and inside a sequence or a string not finished, which
+// it ends.
+TEST(KeyDecoderBreak, CtrlCComesThroughWhateverIsUnfinished)
+{
+    const struct {
+        const char* What;
+        const char* Bytes;
+        Keys Expected;
+    } cases[] = {
+        {"a paste not ended", "\033[200~ab\003c", {Chr('a'), Chr('b'), Chr(3), Chr('c')}},
+        {"an OSC string", "\033]0;a title\003x", {Chr(3), Chr('x')}},
+        {"an OSC string after its ESC", "\033]0;a title\033\003x", {Chr(3), Chr('x')}},
+        {"a DCS string", "\033P1$r\003x", {Chr(3), Chr('x')}},
+        {"a CSI sequence", "\033[1;5\003x", {Chr(3), Chr('x')}},
+        {"a UTF-8 character", "\xE2\x94\003x", {Chr(3), Chr('x')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        KeyDecoder decoder;
+        Keys keys;
+        DecodeKeyBytes(decoder, c.Bytes, StartMs, keys);
+        EXPECT_EQ(keys, c.Expected) << "at once, with no timeout";
+    }
 }
 
 TEST(KeyDecoderPaste, ALongPasteArrivesWholeInManyReads)
