@@ -67,6 +67,8 @@ TEST_P(BreakTest, CtrlBreakShowsCaretCAndEndsWith255)
 
 INSTANTIATE_TEST_SUITE_P(Ways, BreakTest,
                          ::testing::Values(BreakCase{"CtrlCTyped", "\x03", 0},
+                                           BreakCase{"CtrlCInAPasteNotEnded", "\x1b[200~ab\x03", 0},
+                                           BreakCase{"CtrlCInAStringNotEnded", "\x1b]0;a title\x03", 0},
                                            BreakCase{"Sigint", "", SIGINT}),
                          [](const auto& info) { return std::string(info.param.Name); });
 

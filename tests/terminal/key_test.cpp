@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "tests/terminal/probe_fixture.h"
@@ -93,6 +96,62 @@ TEST_F(KeyTest, APasteArrivesAsTypedText)
     SendBytes(Session, "\x1b[200~hi\x1b[201~");
     EXPECT_EQ(WaitForKeyCount(2), "KEY 105");
     EXPECT_EQ(SendKey("x"), "KEY 120");
+}
+
+// Typed while the probe is held (stopped from outside, as a program busy
+// drawing is held up): everything waits in the terminal until it goes on.
+void TypeWhileHeld(PtySession& session, const std::string& bytes)
+{
+    SendSignal(session, SIGSTOP);
+    ASSERT_TRUE(WaitUntil(session, [&] { return session.Status.Stopped; }));
+    SendBytes(session, bytes);
+    ResumePty(session);
+}
+
+int ShownKeyCount(const VtermScreen& screen, int originColumn, int originRow)
+{
+    return std::atoi(screen.RowText(originRow + ProbeKeyRow - 1, originColumn + ProbeCountColumn + 5,
+                                    originColumn + 78).c_str());
+}
+
+int ShownKeyCount(const ProbeTest& probe)
+{
+    return ShownKeyCount(*probe.Session.Screen, probe.OriginColumn, probe.OriginRow);
+}
+
+// The probe reads keys at once; held up, it finds them waiting. A whole
+// field's paste waits whole; a flood is cut short with the bell, and the
+// Escape behind it comes next instead of after the flood.
+TEST_F(KeyTest, AWholeFieldsPasteWaitsButAFloodIsCutShortAndEscapeComesNext)
+{
+    ASSERT_TRUE(StartProbe());
+    EXPECT_EQ(SendKey("a"), "KEY 97");
+    TypeWhileHeld(Session, "\x1b[200~" + std::string(255, 'x') + "\r\x1b[201~");
+    EXPECT_EQ(WaitForKeyCount(KeysShown + 256), "KEY 13") << "every pasted character and the Enter";
+    EXPECT_EQ(Session.Output.find('\a'), std::string::npos) << "nothing was dropped";
+
+    const int before = KeysShown;
+    const size_t outputBefore = Session.Output.size();
+    TypeWhileHeld(Session, "\x1b[200~" + std::string(8000, 'y') + "\x1b[201~\x1b\x1b");
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Text(ProbeKeyRow, 1, 7) == "KEY 27 "; })) << "the Escape comes";
+    EXPECT_LT(ShownKeyCount(*this) - before, 100) << "the flood waiting in front of the Escape was dropped";
+    EXPECT_NE(Session.Output.find('\a', outputBefore), std::string::npos) << "with the bell";
+    KeysShown = ShownKeyCount(*this);
+    EXPECT_EQ(WaitForKeyCount(KeysShown + 1), "KEY 27") << "the second Escape";
+    EXPECT_EQ(SendKey("z"), "KEY 122") << "nothing of the flood is left";
+}
+
+TEST_F(KeyTest, ACtrlCBehindAFloodActsAtOnce)
+{
+    ASSERT_TRUE(StartProbe());
+    EXPECT_EQ(SendKey("a"), "KEY 97");
+    TypeWhileHeld(Session, "\x1b[200~" + std::string(8000, 'y') + "\x1b[201~\x03");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_TRUE(Session.Status.Exited);
+    EXPECT_EQ(Session.Status.ExitCode, 255);
+    EXPECT_LT(ShownKeyCount(*ScreenBeforeLeaving(), OriginColumn, OriginRow), 100)
+        << "the flood's keys did not go first";
+    ExpectTerminalRestored("after Ctrl-C");
 }
 
 }  // namespace

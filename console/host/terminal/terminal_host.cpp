@@ -114,8 +114,12 @@ static void ServiceSignals()
         SuspendSession();
     }
     if (TerminalSignals.Continue != 0) {
-        // Stopped from outside (SIGSTOP): the shell may have taken the modes back.
+        // Stopped from outside (SIGSTOP), with no chance to leave: the shell
+        // may have taken the modes back, and its prompt may have turned
+        // bracketed paste off. Left and entered afresh, the session is as at
+        // the start, and the main screen's cursor saved once more.
         TerminalSignals.Continue = 0;
+        LeaveSession(false);
         ResumeSession();
     }
     if (TerminalSignals.Resize != 0) {
@@ -260,15 +264,16 @@ void HostBell()
     TerminalHost.FramePending = true;
 }
 
+// Input is read even while keys wait, so that what comes behind them (a
+// Ctrl-C, an Escape behind a flood, the flood's overflow) is seen at once.
 bool HostKeyWaiting()
 {
     TerminalHostRecord& host = TerminalHost;
-    if (!host.Keys.empty()) return true;
-    if (!host.Started) return false;
+    if (!host.Started) return !KeyQueueEmpty(host.Keys);
     ServiceSignals();
     PollTerminalInput();
     ResolveKeyTimeout(MonotonicNs());
-    return !host.Keys.empty();
+    return !KeyQueueEmpty(host.Keys);
 }
 
 void HostWaitForInput(int maxMs)
@@ -279,7 +284,7 @@ void HostWaitForInput(int maxMs)
         ServiceSignals();
         const int64_t nowNs = MonotonicNs();
         ResolveKeyTimeout(nowNs);
-        if (host.BreakPending || !host.Keys.empty()) return;
+        if (host.BreakPending || !KeyQueueEmpty(host.Keys)) return;
         PresentIfDue(nowNs);
         if (nowNs >= untilNs) return;
         const int64_t decoderNs = DecoderWakeNs(KeyDecoderDeadline(host.Decoder), nowNs);

@@ -32,8 +32,7 @@ static void TakeDecodedKeys()
             break;
         case KeyRoute::Queue:
             if (host.Holding) break;
-            host.Keys.push_back(key.Code);
-            if (key.Code == 0) host.Keys.push_back(key.Scan);
+            if (QueueKey(host.Keys, key) != KeyQueued::Queued) HostBell();
             break;
         case KeyRoute::Drop:
             break;
@@ -81,14 +80,8 @@ void HostTakeBreak()
     TerminalSignals.Interrupt = 0;
     TerminalHost.BreakPending = false;
     TerminalHost.BreakTaken = true;
-    TerminalHost.Keys.clear();
+    ClearKeyQueue(TerminalHost.Keys);
     TerminalHost.Decoder.Pending.clear();
 }
 
-uint8_t HostReadKeyByte()
-{
-    if (TerminalHost.Keys.empty()) return 0;
-    const uint8_t key = TerminalHost.Keys.front();
-    TerminalHost.Keys.pop_front();
-    return key;
-}
+uint8_t HostReadKeyByte() { return TakeKeyByte(TerminalHost.Keys); }

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <termios.h>
@@ -14,6 +13,7 @@
 #include "console/host/screen_geometry.h"
 #include "console/host/terminal/frame_writer.h"
 #include "console/host/terminal/key_decoder.h"
+#include "console/host/terminal/key_queue.h"
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/terminal/terminal_pacing.h"
 
@@ -40,7 +40,7 @@ struct TerminalHostRecord {
     bool Holding = false;                // inside the hold for a terminal too small
     KeyDecoder Decoder;
     std::vector<DecodedKey> Decoded;
-    std::deque<uint8_t> Keys;            // key bytes the program has not read yet
+    KeyQueue Keys;                       // key bytes the program has not read yet
     bool BreakPending = false;
     bool BreakTaken = false;             // the console ends the program after a break
     bool CanSuspend = true;              // SIGTSTP was not ignored when we started
