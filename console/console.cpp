@@ -1,5 +1,8 @@
 #include "console/console.h"
 
+#include <new>
+
+#include "console/console_internal.h"
 #include "console/host/host.h"
 #include "console/printer_channel.h"
 
@@ -23,6 +26,7 @@ void ResetConsole()
 void StartConsole()
 {
     HostStart();
+    std::set_new_handler(OnRuntimeMemoryExhausted);
     Console.Window = WindowCorners{};
     Console.Attribute = ScreenCells[CellOffset(Console.CursorX, Console.CursorY) + 1] & 0x7F;
     StartPrinterChannel();

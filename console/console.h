@@ -39,6 +39,7 @@ struct ConsoleRecord {
     uint8_t CursorStartLine = 6;  // the cursor shape last set, as scan lines
     uint8_t CursorEndLine = 7;
     bool OutputFailed = false;    // the host could not show the screen any more
+    bool RuntimeMemoryOut = false;  // the C++ runtime could not supply memory; the program is ending
 };
 
 extern ConsoleRecord Console;
@@ -51,7 +52,9 @@ inline uint8_t& CurrentAttribute = Console.Attribute;
 inline ExitRoutineRef& ExitRoutine = Console.ExitRoutine;
 
 // The run-time start: window the whole screen, cursor and attribute taken
-// from the screen, the host set up (the terminal taken over).
+// from the screen, the host set up (the terminal taken over). From then on
+// memory the C++ runtime cannot supply, wherever it is asked for, is run-time
+// error 203, as for the program's own heap.
 void StartConsole();
 
 // Puts the console and its cell buffer back to the program's start state

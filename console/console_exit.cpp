@@ -21,12 +21,26 @@ void ExitProgram(int code)
     HostExit(code, nullptr);
 }
 
-void RunError(int code)
+// Written without taking memory: it may be memory that ran out.
+[[noreturn]] static void EndWithRunError(int code)
 {
-    RunExitRoutines(code);
     char diagnostic[40];
     std::snprintf(diagnostic, sizeof diagnostic, "Runtime error %d", code);
     HostExit(code, diagnostic);
+}
+
+void RunError(int code)
+{
+    RunExitRoutines(code);
+    EndWithRunError(code);
+}
+
+void OnRuntimeMemoryExhausted()
+{
+    // Memory that runs out again on the way out must not start it again.
+    if (Console.RuntimeMemoryOut) EndWithRunError(RunErrorOutOfMemory);
+    Console.RuntimeMemoryOut = true;
+    RunError(RunErrorOutOfMemory);
 }
 
 void CheckBreak()

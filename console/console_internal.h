@@ -14,3 +14,7 @@ void CheckBreak();
 // Hands the screen to the host at a wait point; a host that can no longer
 // show it makes this a fatal error.
 void PresentScreen();
+
+// The C++ runtime's new handler once the console has started: run-time error
+// 203 after the exit routines.
+void OnRuntimeMemoryExhausted();

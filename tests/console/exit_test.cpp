@@ -1,4 +1,5 @@
 #include <functional>
+#include <new>
 #include <string>
 
 #include "tests/support/program_fixture.h"
@@ -39,6 +40,35 @@ TEST_F(ExitTest, ARunTimeErrorRunsTheExitRoutinesWithItsCode)
 {
     EXPECT_EQ(RunHeadless([] { RunError(RunErrorOutOfMemory); }), 203);
     EXPECT_EQ(ExitLog, "outer(203)inner");
+}
+
+char* volatile Hoard = nullptr;
+
+// More than any address space holds.
+void AskTheRuntimeForTooMuch() { Hoard = new char[size_t(1) << 62]; }
+
+void HoardingRoutine()
+{
+    ExitLog += "hoarding";
+    AskTheRuntimeForTooMuch();
+    ExitLog += " got it";
+}
+
+TEST_F(ExitTest, MemoryTheRuntimeCannotSupplyIsRunTimeError203AndEndsOnce)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program itself when memory runs out";
+#endif
+    StartConsole();
+    EXPECT_EQ(RunHeadless(AskTheRuntimeForTooMuch), RunErrorOutOfMemory);
+    EXPECT_EQ(ExitLog, "outer(203)inner");
+
+    ExitLog.clear();
+    Console.RuntimeMemoryOut = false;
+    ExitRoutine = HoardingRoutine;
+    EXPECT_EQ(RunHeadless(AskTheRuntimeForTooMuch), RunErrorOutOfMemory);
+    EXPECT_EQ(ExitLog, "hoarding") << "running out again on the way out ends at once";
+    std::set_new_handler(nullptr);
 }
 
 TEST_F(ExitTest, AScreenThatCanNoLongerBeShownIsFatalAndEndsOnce)

@@ -4,6 +4,7 @@
 //
 //   c  shows or hides the cursor      b  rings the bell
 //   q  ends with 0                    Ctrl-C  ends with 255 (Ctrl-Break)
+//   m  asks the C++ runtime for more memory than there is
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,9 @@
 #include "toolkit/screen/toolkit_globals.h"
 
 constexpr uint8_t ProbeBlinkingLightRed = 140;
+
+// Kept where the compiler cannot leave the allocation out.
+char* volatile ProbeHoard = nullptr;
 
 static void WriteAt(int column, int row, std::string_view text)
 {
@@ -116,6 +120,8 @@ int main()
             WriteChar(7);
         } else if (key == 'q') {
             ExitProgram(0);
+        } else if (key == 'm') {
+            ProbeHoard = new char[size_t(1) << 62];
         }
     }
 }

@@ -96,6 +96,25 @@ TEST_P(EndingSignalTest, TheTerminalIsRestoredAndTheSignalReported)
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// Memory the C++ runtime cannot supply, in the host or anywhere, is the
+// same fatal error as the program's own heap running out.
+TEST_F(ExitTest, MemoryTheRuntimeCannotSupplyIsRunTimeError203ShownAfterTheRestore)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program itself when memory runs out";
+#endif
+    ASSERT_TRUE(StartProbe());
+    SendBytes(Session, "m");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_TRUE(Session.Status.Exited) << "signal " << Session.Status.Signal;
+    EXPECT_EQ(Session.Status.ExitCode, 203);
+    ExpectTerminalRestored("after memory ran out");
+    EXPECT_NE(FindText(*Session.Screen, "Runtime error 203").Column, 0) << "on the main screen, after the restore";
+    for (const char* word : {"error", "terminate"}) {
+        EXPECT_EQ(FindText(*ScreenBeforeLeaving(), word).Column, 0) << word << ": nothing on the program's screen";
+    }
+}
+
 TEST_F(ExitTest, StandardInputThatIsNoTerminalEndsWithOneAndDrawsNothing)
 {
     PtyOptions options = ProbeOptions();

@@ -319,8 +319,11 @@ void HostExit(int code, const char* diagnostic)
 {
     TerminalHostRecord& host = TerminalHost;
     // The last frame still goes out, so the screen the program ended on is
-    // the one it drew, whatever the cap held back.
-    if (host.Started && host.FramePending && !host.OutputFailed) WriteFrame(MonotonicNs());
+    // the one it drew, whatever the cap held back; unless writing it failed
+    // (memory ran out) and brought the program here again.
+    const bool again = host.Exiting;
+    host.Exiting = true;
+    if (!again && host.Started && host.FramePending && !host.OutputFailed) WriteFrame(MonotonicNs());
     LeaveSession(false);
     if (diagnostic != nullptr) std::fprintf(stderr, "%s\n", diagnostic);
     std::exit(code);

@@ -43,6 +43,7 @@ struct TerminalHostRecord {
     KeyQueue Keys;                       // key bytes the program has not read yet
     bool BreakPending = false;
     bool BreakTaken = false;             // the console ends the program after a break
+    bool Exiting = false;                // HostExit has begun
     bool CanSuspend = true;              // SIGTSTP was not ignored when we started
     int64_t DelayDeadlineNs = TimeLongAgo;
     RandomSource Random;
