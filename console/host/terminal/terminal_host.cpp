@@ -116,10 +116,13 @@ static void ServiceSignals()
     if (TerminalSignals.Continue != 0) {
         // Stopped from outside (SIGSTOP), with no chance to leave: the shell
         // may have taken the modes back, and its prompt may have turned
-        // bracketed paste off. Left and entered afresh, the session is as at
-        // the start, and the main screen's cursor saved once more.
+        // bracketed paste off. The terminal's side of the session is undone
+        // and done afresh, so that the main screen's cursor is saved once
+        // more; the modes only become raw again, with no moment of line
+        // editing and echo for the keys that came meanwhile.
         TerminalSignals.Continue = 0;
-        LeaveSession(false);
+        if (!WriteTerminal(std::string_view(TerminalRestore.LeaveBytes + 1, TerminalRestore.LeaveLength - 1)))
+            host.OutputFailed = true;
         ResumeSession();
     }
     if (TerminalSignals.Resize != 0) {
