@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -68,12 +71,22 @@ protected:
     // so the printout file is the test's alone.
     void SetUp() override
     {
+        MakeFolder();
+        StartHost();
+    }
+
+    void MakeFolder()
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "crawly-record-card-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         Directory = pattern;
         std::filesystem::copy_file(CRAWLY_RECORD_CARD_HELP, Directory / "quarro.hlp");
         StartDirectory = std::filesystem::current_path();
         std::filesystem::current_path(Directory);
+    }
+
+    void StartHost()
+    {
         PtyOptions options;
         options.Program = CRAWLY_RECORD_CARD;
         StartPty(Session, options);
@@ -260,6 +273,66 @@ TEST_F(RecordCardTerminalTest, F6AnsweredYesDeletesTheRecord)
     ASSERT_TRUE(WaitUntil(Session, [&] { return ShowsCard(1, 2, "Bruno Castellane"); }))
         << "two cards are left";
     Quit();
+}
+
+// The printout file is a pipe whose reader stops reading, so the printer
+// takes nothing once the pipe is full.
+class StalledPrinterTest : public RecordCardTerminalTest {
+protected:
+    int Reader = -1;
+
+    void SetUp() override
+    {
+        MakeFolder();
+        ASSERT_EQ(mkfifo("printout.txt", 0600), 0);
+        Reader = open("printout.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(Reader, 0);
+        StartHost();
+    }
+
+    void TearDown() override
+    {
+        if (Reader >= 0) close(Reader);
+        RecordCardTerminalTest::TearDown();
+    }
+
+    int Unread() const
+    {
+        int bytes = 0;
+        ioctl(Reader, FIONREAD, &bytes);
+        return bytes;
+    }
+
+    bool ShowsPrinterMessage() const { return FindText(*Session.Screen, "Printer not ").Column != 0; }
+};
+
+// 4 empty lines, "Quarro!", an empty line, 22 rows of 80 and an empty line,
+// each with CR LF, and the form feed.
+constexpr int ScreenPrintoutBytes = 4 * 2 + 9 + 2 + 22 * 82 + 2 + 1;
+
+TEST_F(StalledPrinterTest, APrinterThatTakesNothingIsNotReadyAndCtrlCEndsTheWaitForIt)
+{
+    ASSERT_TRUE(Press("\r", 25, 1, EditKeys));
+    bool stalled = false;
+    for (int print = 1; print <= 1000 && !stalled; ++print) {
+        const int before = Unread();
+        SendBytes(Session, KeyAltP);
+        ASSERT_TRUE(WaitUntil(Session, [&] {
+            stalled = ShowsPrinterMessage();
+            return stalled || Unread() == before + ScreenPrintoutBytes;
+        })) << "print " << print << " neither went out whole nor failed";
+    }
+    ASSERT_TRUE(stalled) << "the pipe never filled";
+    SendBytes(Session, "\r");
+    ASSERT_TRUE(WaitUntil(Session, [&] { return !ShowsPrinterMessage(); })) << "Enter closes the message";
+    EXPECT_TRUE(Shows(25, 1, EditKeys));
+
+    SendBytes(Session, KeyAltP);
+    SendBytes(Session, "\x03");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_TRUE(Session.Status.Exited);
+    EXPECT_EQ(Session.Status.ExitCode, 255);
+    ExpectTerminalRestored(Session, "after Ctrl-C");
 }
 
 }  // namespace

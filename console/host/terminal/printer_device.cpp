@@ -1,6 +1,7 @@
 #include "console/host/terminal/printer_device.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <iterator>
 #include <string>
 
 #include "console/host/io_codes.h"
@@ -35,12 +37,11 @@ static int16_t OpenChannel(const std::string& path, bool createFile)
 {
     CloseChannel();
     // Opened without waiting, so that a pipe with no reader cannot hold up
-    // the start; the writes themselves wait for the device as usual.
+    // the start, and kept so: a write never hangs on a device that takes
+    // nothing, it waits with a limit.
     const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (createFile ? O_CREAT : 0);
     const int descriptor = open(path.c_str(), flags, 0666);
     if (descriptor < 0) return IoPrinterNotOpen;
-    const int statusFlags = fcntl(descriptor, F_GETFL);
-    if (statusFlags >= 0) fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK);
     MakeRawIfTerminal(descriptor);
     PrinterDevice.Descriptor = descriptor;
     return 0;
@@ -71,6 +72,8 @@ int16_t OpenPrinterDevice(std::string_view name)
 void UsePrinterDescriptor(int descriptor)
 {
     CloseChannel();
+    const int statusFlags = fcntl(descriptor, F_GETFL);
+    if (statusFlags >= 0) fcntl(descriptor, F_SETFL, statusFlags | O_NONBLOCK);
     PrinterDevice.Descriptor = descriptor;
 }
 
@@ -107,20 +110,69 @@ static ssize_t WriteWithoutPipeSignal(int descriptor, const char* bytes, size_t 
     return written;
 }
 
-int16_t WritePrinterDevice(std::string_view bytes)
+static int64_t NowNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Waits until the device may take more, a watched descriptor has something,
+// or the stall's end; false at the end.
+static bool WaitForDevice(std::span<const int> watched, int64_t stallEndNs, bool& watchedReady)
+{
+    pollfd descriptors[8];
+    nfds_t count = 0;
+    descriptors[count++] = pollfd{PrinterDevice.Descriptor, POLLOUT, 0};
+    for (const int descriptor : watched) {
+        if (count < std::size(descriptors)) descriptors[count++] = pollfd{descriptor, POLLIN, 0};
+    }
+    const int64_t leftNs = stallEndNs - NowNs();
+    if (leftNs <= 0) return false;
+    const int ready = poll(descriptors, count, int((leftNs + 999'999) / 1'000'000));
+    watchedReady = false;
+    for (nfds_t i = 1; ready > 0 && i < count; ++i) watchedReady = watchedReady || descriptors[i].revents != 0;
+    return true;
+}
+
+PrinterSend SendToPrinter(PrinterPiece& piece, std::span<const int> watched, int stallMs)
 {
     if (PrinterDevice.Descriptor < 0 && !PrinterDevice.CreateOnWrite.empty()) {
-        if (bytes.empty()) return 0;
-        if (OpenChannel(PrinterDevice.CreateOnWrite, true) != 0) return IoPrinterNotOpen;
+        if (piece.Left.empty()) return PrinterSend::Sent;
+        if (OpenChannel(PrinterDevice.CreateOnWrite, true) != 0) return PrinterSend::NotOpen;
         PrinterDevice.CreateOnWrite.clear();
     }
-    if (PrinterDevice.Descriptor < 0) return IoPrinterNotOpen;
-    if (bytes.empty()) return 0;
-    const ssize_t written = WriteWithoutPipeSignal(PrinterDevice.Descriptor, bytes.data(), bytes.size());
-    // A device that took only part of the bytes is in trouble: the caller
-    // stops, and the printer keeps what it got.
-    if (written < 0 || size_t(written) != bytes.size()) return IoDeviceWriteFault;
-    return 0;
+    if (PrinterDevice.Descriptor < 0) return PrinterSend::NotOpen;
+    if (piece.TakenNs < 0) piece.TakenNs = NowNs();
+    while (!piece.Left.empty()) {
+        const ssize_t written = WriteWithoutPipeSignal(PrinterDevice.Descriptor, piece.Left.data(), piece.Left.size());
+        if (written > 0) {
+            piece.Left.remove_prefix(size_t(written));
+            piece.TakenNs = NowNs();
+            continue;
+        }
+        if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return PrinterSend::Refused;
+        bool watchedReady = false;
+        if (!WaitForDevice(watched, piece.TakenNs + int64_t(stallMs) * 1'000'000, watchedReady))
+            return PrinterSend::Stalled;
+        if (watchedReady) return PrinterSend::Watched;
+    }
+    return PrinterSend::Sent;
+}
+
+int16_t PrinterSendCode(PrinterSend outcome)
+{
+    switch (outcome) {
+    case PrinterSend::Sent: return 0;
+    case PrinterSend::NotOpen: return IoPrinterNotOpen;
+    default: return IoDeviceWriteFault;
+    }
+}
+
+int16_t WritePrinterDevice(std::string_view bytes, int stallMs)
+{
+    PrinterPiece piece{bytes};
+    return PrinterSendCode(SendToPrinter(piece, {}, stallMs));
 }
 
 void ResetPrinterDevice()

@@ -1,10 +1,11 @@
 #pragma once
 // The printer as the terminal host reaches it: a device, or a regular file
-// appended to, written with one write of the system's per piece. Kept apart
-// from the rest of the host so its behaviour with real devices can be tested
-// without taking over a terminal.
+// appended to, written with one write of the system's per piece when the
+// device can take it. Kept apart from the rest of the host so its behaviour
+// with real devices can be tested without taking over a terminal.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,10 +31,37 @@ int16_t OpenPrinterDevice(std::string_view name);
 // Hands the printer an already open descriptor, which it owns from then on.
 void UsePrinterDescriptor(int descriptor);
 
-// One write of bytes: 0 when every byte was taken, else IoPrinterNotOpen or
-// IoDeviceWriteFault (a pipe with no reader included, which never raises a
-// signal here).
-int16_t WritePrinterDevice(std::string_view bytes);
+// A device that takes nothing for this long has failed: a printer off line,
+// or a pipe whose reader stopped.
+constexpr int PrinterStallMs = 3000;
+
+// A piece on its way to the device.
+struct PrinterPiece {
+    std::string_view Left;  // what the device has not taken yet
+    int64_t TakenNs = -1;   // when it last took anything (monotonic); -1 before the first write
+};
+
+enum class PrinterSend {
+    Sent,     // the device took every byte
+    NotOpen,  // there is no device, or the named file could not be made
+    Refused,  // the device failed
+    Stalled,  // it took nothing for stallMs
+    Watched,  // one of the watched descriptors has something to read
+};
+
+// Sends what is left of the piece, with one write of the system's when the
+// device takes it whole. While the device takes nothing the call waits for
+// it, watching watched as well; on Watched it returns with the piece as far
+// as it got, for the caller to look at what came and call again. A pipe
+// with no reader refuses, and never raises a signal here.
+PrinterSend SendToPrinter(PrinterPiece& piece, std::span<const int> watched, int stallMs);
+
+// The outcome as an I/O code: 0 when sent, IoPrinterNotOpen, or
+// IoDeviceWriteFault for the rest.
+int16_t PrinterSendCode(PrinterSend outcome);
+
+// The whole of bytes, watching nothing, as an I/O code.
+int16_t WritePrinterDevice(std::string_view bytes, int stallMs = PrinterStallMs);
 
 bool PrinterDeviceOpen();
 

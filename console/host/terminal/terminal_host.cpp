@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "console/host/host.h"
+#include "console/host/io_codes.h"
 #include "console/host/terminal/terminal_internal.h"
 #include "console/host/terminal/terminal_layout.h"
 #include "console/host/terminal/printer_device.h"
@@ -312,7 +313,23 @@ void HostDelayMs(unsigned milliseconds)
 
 void HostOpenPrinter(std::string_view name) { OpenPrinterDevice(name); }
 
-int16_t HostPrintBytes(std::string_view bytes) { return WritePrinterDevice(bytes); }
+// A printer that takes nothing is waited for a few seconds before it counts
+// as off line; meanwhile the terminal is watched, so that a Ctrl-Break, or a
+// signal, ends the wait at once.
+int16_t HostPrintBytes(std::string_view bytes)
+{
+    const TerminalHostRecord& host = TerminalHost;
+    const int watched[] = {host.Started ? TerminalRestore.InputFd : -1, TerminalSignals.WakeRead};
+    PrinterPiece piece{bytes};
+    PrinterSend outcome;
+    while ((outcome = SendToPrinter(piece, watched, PrinterStallMs)) == PrinterSend::Watched) {
+        DrainWakePipe();
+        if (host.Started) PollTerminalInput();
+        ServiceSignals();
+        if (HostBreakPending()) return IoDeviceWriteFault;
+    }
+    return PrinterSendCode(outcome);
+}
 
 uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Random, n); }
 

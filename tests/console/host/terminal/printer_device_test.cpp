@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "console/host/io_codes.h"
 
@@ -139,11 +140,66 @@ TEST_F(PrinterDeviceTest, APipeWithoutAReaderNeitherHoldsUpTheOpenNorRaisesASign
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no signal is left waiting either";
 }
 
+// A device of the test's own: a system one such as /dev/full is shared with
+// every other program on the machine, and one of them may have put a plain
+// file in its place (a tool replacing its output), which takes every write.
 TEST_F(PrinterDeviceTest, ADeviceThatRefusesGivesAFault)
 {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    ASSERT_EQ(OpenPrinterDevice("/dev/full"), 0);
-    EXPECT_EQ(WritePrinterDevice("out of paper\r\n"), IoDeviceWriteFault);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    ASSERT_EQ(OpenPrinterDevice(ptsname(master)), 0);
+    close(master);
+    EXPECT_EQ(WritePrinterDevice("off line\r\n"), IoDeviceWriteFault) << "a terminal that hung up";
+}
+
+// A pipe whose reader has stopped reading, filled to the brim.
+struct StalledPrinter {
+    int Reader = -1;
+    StalledPrinter()
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return;
+        Reader = ends[0];
+        UsePrinterDescriptor(ends[1]);
+        const std::string block(4096, 'p');
+        while (WritePrinterDevice(block, 0) == 0) {
+        }
+    }
+    ~StalledPrinter()
+    {
+        if (Reader >= 0) close(Reader);
+    }
+};
+
+TEST_F(PrinterDeviceTest, APrinterThatTakesNothingIsWaitedForAndFailsOnlyOnceItStalls)
+{
+    StalledPrinter printer;
+    ASSERT_GE(printer.Reader, 0);
+    PrinterPiece piece{"Quarro!\r\n"};
+    EXPECT_EQ(SendToPrinter(piece, {}, 20), PrinterSend::Stalled);
+    EXPECT_EQ(piece.Left, "Quarro!\r\n") << "nothing was taken";
+
+    int keys[2];
+    ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+    ASSERT_EQ(write(keys[1], "k", 1), 1);
+    const int watched[] = {keys[0]};
+    EXPECT_EQ(SendToPrinter(piece, watched, 600'000), PrinterSend::Watched) << "a key ends the wait";
+    EXPECT_EQ(piece.Left, "Quarro!\r\n");
+    close(keys[0]);
+    close(keys[1]);
+
+    // Once the reader reads again, the piece goes on where it stood.
+    std::thread reader([&] {
+        char buffer[4096];
+        while (read(printer.Reader, buffer, sizeof buffer) > 0) {
+        }
+    });
+    EXPECT_EQ(SendToPrinter(piece, {}, 600'000), PrinterSend::Sent);
+    EXPECT_EQ(piece.Left, "");
+    ResetPrinterDevice();
+    reader.join();
 }
 
 TEST_F(PrinterDeviceTest, APrinterOnATerminalGetsItsLineEndsUnchanged)
