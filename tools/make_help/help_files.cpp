@@ -68,7 +68,7 @@ static std::string FollowLinks(const std::string& path, std::string& target)
         link.resize(size_t(length));
         // A relative link names a place beside the link, not beside us.
         const size_t slash = target.rfind('/');
-        if (link.front() != '/' && slash != std::string::npos) link = target.substr(0, slash + 1) + link;
+        if (!link.empty() && link.front() != '/' && slash != std::string::npos) link = target.substr(0, slash + 1) + link;
         target = link;
     }
     return path + ": too many levels of links";
