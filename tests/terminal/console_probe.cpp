@@ -6,7 +6,9 @@
 //   q  ends with 0                    Ctrl-C  ends with 255 (Ctrl-Break)
 //   m  asks the C++ runtime for more memory than there is
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "console/console.h"
@@ -121,7 +123,9 @@ int main()
         } else if (key == 'q') {
             ExitProgram(0);
         } else if (key == 'm') {
-            ProbeHoard = new char[size_t(1) << 62];
+            // Read at run time, so no compiler judges the size.
+            volatile size_t hoardSize = std::numeric_limits<size_t>::max() / 4;
+            ProbeHoard = new char[hoardSize];
         }
     }
 }
