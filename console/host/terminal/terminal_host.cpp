@@ -331,6 +331,30 @@ int16_t HostPrintBytes(std::string_view bytes)
     return PrinterSendCode(outcome);
 }
 
+unsigned HostDelayUntilKey(unsigned milliseconds)
+{
+    TerminalHostRecord& host = TerminalHost;
+    if (milliseconds == 0) return 0;
+    const int64_t startNs = NextDelayDeadline(host.DelayDeadlineNs, MonotonicNs(), 0);
+    unsigned pauses = milliseconds;
+    bool keySeen = false;
+    host.DelayDeadlineNs = startNs + int64_t(pauses) * NanosPerMs;
+    for (;;) {
+        ServiceSignals();
+        const int64_t nowNs = MonotonicNs();
+        ResolveKeyTimeout(nowNs);
+        if (!keySeen && (host.BreakPending || !host.Keys.empty())) {
+            keySeen = true;
+            pauses = PausesUntilSeen(startNs, nowNs, milliseconds);
+            host.DelayDeadlineNs = startNs + int64_t(pauses) * NanosPerMs;
+        }
+        PresentIfDue(nowNs);
+        if (nowNs >= host.DelayDeadlineNs) return pauses;
+        const int64_t decoderNs = keySeen ? TimeNever : DecoderWakeNs(KeyDecoderDeadline(host.Decoder), nowNs);
+        WaitUntil(std::min({host.DelayDeadlineNs, decoderNs, FrameWakeNs()}));
+    }
+}
+
 uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Random, n); }
 
 void HostRandomize() { SeedRandomSourceFromClock(TerminalHost.Random); }

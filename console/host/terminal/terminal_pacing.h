@@ -22,6 +22,12 @@ constexpr int64_t TimeLongAgo = INT64_MIN / 4;
 // lies more than DelayStallLimitNs behind now.
 int64_t NextDelayDeadline(int64_t deadlineNs, int64_t nowNs, unsigned milliseconds);
 
+// A pause of pauses milliseconds from startNs, cut short by a key first seen
+// at seenNs: it ends with the first whole millisecond at or after seenNs,
+// where a look after each 1 ms pause would have found the key. Never fewer
+// than one pause, never more than pauses.
+unsigned PausesUntilSeen(int64_t startNs, int64_t seenNs, unsigned pauses);
+
 // When the frame after one written at lastFrameNs may go out.
 constexpr int64_t FrameDueNs(int64_t lastFrameNs) { return lastFrameNs + FrameIntervalNs; }
 

@@ -40,6 +40,27 @@ TEST(DelayDeadline, RunsOnFromTheLastDeadlineUnlessStalled)
     }
 }
 
+TEST(DelayDeadline, AKeySeenInsideAPauseEndsItAtTheNextWholeMillisecond)
+{
+    struct Case {
+        const char* what;
+        int64_t seen;   // after the pause's start
+        unsigned pauses;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"a key waiting at the start still waits for the first pause", 0, 5, 1},
+        {"a key seen early in the first pause", Ms / 3, 5, 1},
+        {"a key seen at the end of the first pause", Ms, 5, 1},
+        {"a key seen just after it", Ms + 1, 5, 2},
+        {"a key seen in the fourth pause", 3 * Ms + Ms / 2, 6, 4},
+        {"a key seen at the last pause's end", 6 * Ms, 6, 6},
+        {"a key seen after a late wake-up", 9 * Ms, 6, 6},
+        {"a clock read before the start", -Ms, 3, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PausesUntilSeen(BootNs, BootNs + c.seen, c.pauses), c.expected) << c.what;
+}
+
 // A sleeper that always wakes late: the pace must still match the sum of the
 // pauses, off by no more than one wake-up's lateness, however many pauses.
 TEST(DelayDeadline, PaceOfManyPausesMatchesTheirSum)
