@@ -243,6 +243,9 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
     host.Cells = cells;
     host.CursorColumn = cursorColumn;
     host.CursorRow = cursorRow;
+    // The first present after a key was read shows what the key did.
+    const bool carriesKey = host.KeyTaken;
+    host.KeyTaken = false;
     ServiceSignals();
     if (host.OutputFailed) return false;
     if (!FrameDiffers()) {
@@ -250,7 +253,7 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
         return true;
     }
     const int64_t nowNs = MonotonicNs();
-    if (nowNs < FrameDueNs(host.LastFrameNs)) {
+    if (!FrameGoesOutNow(nowNs, host.LastFrameNs, carriesKey, !KeyQueueEmpty(host.Keys))) {
         if (!host.FramePending) host.Statistics.HeldBack++;
         host.FramePending = true;
         return true;
@@ -343,7 +346,7 @@ unsigned HostDelayUntilKey(unsigned milliseconds)
         ServiceSignals();
         const int64_t nowNs = MonotonicNs();
         ResolveKeyTimeout(nowNs);
-        if (!keySeen && (host.BreakPending || !host.Keys.empty())) {
+        if (!keySeen && (host.BreakPending || !KeyQueueEmpty(host.Keys))) {
             keySeen = true;
             pauses = PausesUntilSeen(startNs, nowNs, milliseconds);
             host.DelayDeadlineNs = startNs + int64_t(pauses) * NanosPerMs;

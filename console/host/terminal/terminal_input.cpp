@@ -84,4 +84,8 @@ void HostTakeBreak()
     TerminalHost.Decoder.Pending.clear();
 }
 
-uint8_t HostReadKeyByte() { return TakeKeyByte(TerminalHost.Keys); }
+uint8_t HostReadKeyByte()
+{
+    TerminalHost.KeyTaken = true;
+    return TakeKeyByte(TerminalHost.Keys);
+}

@@ -41,6 +41,7 @@ struct TerminalHostRecord {
     KeyDecoder Decoder;
     std::vector<DecodedKey> Decoded;
     KeyQueue Keys;                       // key bytes the program has not read yet
+    bool KeyTaken = false;               // a key byte was read since the last present
     bool BreakPending = false;
     bool BreakTaken = false;             // the console ends the program after a break
     bool Exiting = false;                // HostExit has begun

@@ -15,6 +15,11 @@ unsigned PausesUntilSeen(int64_t startNs, int64_t seenNs, unsigned pauses)
     return unsigned(std::clamp<int64_t>(ended, 1, int64_t(pauses)));
 }
 
+bool FrameGoesOutNow(int64_t nowNs, int64_t lastFrameNs, bool carriesKey, bool keysWaiting)
+{
+    return (carriesKey && !keysWaiting) || nowNs >= FrameDueNs(lastFrameNs);
+}
+
 int64_t DecoderWakeNs(int64_t decoderDeadlineMs, int64_t nowNs)
 {
     if (decoderDeadlineMs < 0) return TimeNever;

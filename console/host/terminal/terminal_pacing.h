@@ -31,6 +31,12 @@ unsigned PausesUntilSeen(int64_t startNs, int64_t seenNs, unsigned pauses);
 // When the frame after one written at lastFrameNs may go out.
 constexpr int64_t FrameDueNs(int64_t lastFrameNs) { return lastFrameNs + FrameIntervalNs; }
 
+// Whether a changed frame may go out at nowNs. The cap holds back frames
+// that only the program's own pace changed; one that carries the effect of a
+// key the program has read goes out at once, unless further keys wait to be
+// read: the frame after the last of them shows theirs too.
+bool FrameGoesOutNow(int64_t nowNs, int64_t lastFrameNs, bool carriesKey, bool keysWaiting);
+
 // When a wait must end for the key decoder, given its deadline in
 // milliseconds (-1: none): never before the next whole millisecond after now,
 // so a deadline the decoder has just been asked about cannot make a wait spin.

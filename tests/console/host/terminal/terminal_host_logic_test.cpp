@@ -61,6 +61,27 @@ TEST(DelayDeadline, AKeySeenInsideAPauseEndsItAtTheNextWholeMillisecond)
     for (const Case& c : cases) EXPECT_EQ(PausesUntilSeen(BootNs, BootNs + c.seen, c.pauses), c.expected) << c.what;
 }
 
+TEST(FrameCap, HoldsBackFramesOfThePaceButNotTheFrameOfAKey)
+{
+    struct Case {
+        const char* what;
+        int64_t sinceLast;
+        bool carriesKey;
+        bool keysWaiting;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"bugs alone, just after a frame", Ms, false, false, false},
+        {"bugs alone, a moment before the interval ends", FrameIntervalNs - 1, false, false, false},
+        {"bugs alone, once the interval is over", FrameIntervalNs, false, false, true},
+        {"a key's effect, just after a frame", Ms, true, false, true},
+        {"a key's effect with more keys still to read", Ms, true, true, false},
+        {"a key's effect with more keys, once the interval is over", FrameIntervalNs, true, true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameGoesOutNow(BootNs + c.sinceLast, BootNs, c.carriesKey, c.keysWaiting), c.expected) << c.what;
+}
+
 // A sleeper that always wakes late: the pace must still match the sum of the
 // pauses, off by no more than one wake-up's lateness, however many pauses.
 TEST(DelayDeadline, PaceOfManyPausesMatchesTheirSum)
