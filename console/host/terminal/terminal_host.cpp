@@ -86,6 +86,7 @@ static void MeasureTerminal()
 static void ResumeSession()
 {
     EnterSession();
+    StartKeyboardProtocol();
     MeasureTerminal();
 }
 
@@ -191,6 +192,7 @@ void HostStart()
     std::atexit([] { LeaveSession(false); });
     host.Started = true;
     EnterSession();
+    StartKeyboardProtocol();
     MeasureTerminal();
     ServiceSignals();
 }
@@ -362,6 +364,19 @@ uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Ran
 
 void HostRandomize() { SeedRandomSourceFromClock(TerminalHost.Random); }
 
+// An answer still on its way when the program ends would reach the shell as
+// typed text; a terminal answers at once, one far away within this.
+constexpr int64_t AnswerWaitNs = 100 * NanosPerMs;
+
+static void AwaitTerminalAnswer()
+{
+    TerminalHostRecord& host = TerminalHost;
+    // Too late to turn the protocol on now.
+    if (host.KeyboardProtocol == KeyboardProtocolState::Asked) host.KeyboardProtocol = KeyboardProtocolState::Absent;
+    const int64_t untilNs = MonotonicNs() + AnswerWaitNs;
+    while (host.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < untilNs) WaitUntil(untilNs);
+}
+
 void HostExit(int code, const char* diagnostic)
 {
     TerminalHostRecord& host = TerminalHost;
@@ -371,6 +386,7 @@ void HostExit(int code, const char* diagnostic)
     const bool again = host.Exiting;
     host.Exiting = true;
     if (!again && host.Started && host.FramePending && !host.OutputFailed) WriteFrame(MonotonicNs());
+    if (!again && host.Started) AwaitTerminalAnswer();
     LeaveSession(false);
     if (diagnostic != nullptr) std::fprintf(stderr, "%s\n", diagnostic);
     std::exit(code);

@@ -9,6 +9,7 @@
 
 KeyRoute RouteKey(const DecodedKey& key, bool canSuspend)
 {
+    if (key.Answer != AnswerNone) return KeyRoute::Answer;
     if (key.Code == KeyCtrlC) return KeyRoute::Break;
     if (key.Code == KeyCtrlZ && canSuspend) return KeyRoute::Suspend;
     if (key.Code == 0 && key.Scan == 0) return KeyRoute::Drop;
@@ -33,6 +34,9 @@ static void TakeDecodedKeys()
         case KeyRoute::Queue:
             if (host.Holding) break;
             if (QueueKey(host.Keys, key) != KeyQueued::Queued) HostBell();
+            break;
+        case KeyRoute::Answer:
+            TakeTerminalAnswer(key.Answer);
             break;
         case KeyRoute::Drop:
             break;
