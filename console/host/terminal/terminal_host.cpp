@@ -148,7 +148,10 @@ static void WaitUntil(int64_t wakeNs)
     pollfd watched[2] = {{TerminalSignals.WakeRead, POLLIN, 0}, {TerminalRestore.InputFd, POLLIN, 0}};
     timespec span {};
     const bool bounded = WaitSpan(wakeNs, MonotonicNs(), span);
-    if (ppoll(watched, 2, bounded ? &span : nullptr, nullptr) <= 0) return;
+    const int ready = ppoll(watched, 2, bounded ? &span : nullptr, nullptr);
+    // Timed out: at wakeNs, or a little later, there was no input.
+    if (ready == 0) TerminalHost.InputSeenEmptyNs = wakeNs;
+    if (ready <= 0) return;
     if (watched[0].revents != 0) DrainWakePipe();
     if (watched[1].revents != 0) ReadTerminalInput();
 }
@@ -280,8 +283,9 @@ bool HostKeyWaiting()
     TerminalHostRecord& host = TerminalHost;
     if (!host.Started) return !KeyQueueEmpty(host.Keys);
     ServiceSignals();
-    PollTerminalInput();
-    ResolveKeyTimeout(MonotonicNs());
+    const int64_t nowNs = MonotonicNs();
+    if (nowNs - host.InputSeenEmptyNs >= InputRecheckNs) PollTerminalInput(nowNs);
+    ResolveKeyTimeout(nowNs);
     return !KeyQueueEmpty(host.Keys);
 }
 

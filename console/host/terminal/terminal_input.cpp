@@ -64,10 +64,14 @@ void ReadTerminalInput()
     EndForLostTerminal();
 }
 
-void PollTerminalInput()
+void PollTerminalInput(int64_t nowNs)
 {
     pollfd input{TerminalRestore.InputFd, POLLIN, 0};
-    if (poll(&input, 1, 0) > 0 && input.revents != 0) ReadTerminalInput();
+    if (poll(&input, 1, 0) > 0 && input.revents != 0) {
+        ReadTerminalInput();
+        return;
+    }
+    TerminalHost.InputSeenEmptyNs = nowNs;
 }
 
 void ResolveKeyTimeout(int64_t nowNs)

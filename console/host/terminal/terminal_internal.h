@@ -49,6 +49,7 @@ struct TerminalHostRecord {
     KeyDecoder Decoder;
     std::vector<DecodedKey> Decoded;
     KeyQueue Keys;                       // key bytes the program has not read yet
+    int64_t InputSeenEmptyNs = TimeLongAgo;  // the last look that found no input waiting
     bool KeyTaken = false;               // a key byte was read since the last present
     bool BreakPending = false;
     bool BreakTaken = false;             // the console ends the program after a break
@@ -157,8 +158,8 @@ void StopForJobControl();
 // terminal_input.cpp.
 // Reads what the terminal has sent, when poll said so, and decodes it.
 void ReadTerminalInput();
-// Reads without blocking whatever input is there.
-void PollTerminalInput();
+// Reads without blocking whatever input is there; nowNs is the time of the look.
+void PollTerminalInput(int64_t nowNs);
 void ResolveKeyTimeout(int64_t nowNs);
 
 // terminal_host.cpp.
