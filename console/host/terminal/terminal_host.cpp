@@ -1,6 +1,5 @@
 #include <langinfo.h>
 #include <locale.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -141,21 +140,6 @@ static int64_t FrameWakeNs()
     return TerminalHost.FramePending ? FrameDueNs(TerminalHost.LastFrameNs) : TimeNever;
 }
 
-// Sleeps until wakeNs, a signal or input, and reads the input that came.
-// Never busy: one ppoll.
-static void WaitUntil(int64_t wakeNs)
-{
-    pollfd watched[2] = {{TerminalSignals.WakeRead, POLLIN, 0}, {TerminalRestore.InputFd, POLLIN, 0}};
-    timespec span {};
-    const bool bounded = WaitSpan(wakeNs, MonotonicNs(), span);
-    const int ready = ppoll(watched, 2, bounded ? &span : nullptr, nullptr);
-    // Timed out: at wakeNs, or a little later, there was no input.
-    if (ready == 0) TerminalHost.InputSeenEmptyNs = wakeNs;
-    if (ready <= 0) return;
-    if (watched[0].revents != 0) DrainWakePipe();
-    if (watched[1].revents != 0) ReadTerminalInput();
-}
-
 static void HoldWhileTooSmall()
 {
     TerminalHostRecord& host = TerminalHost;
@@ -192,6 +176,7 @@ void HostStart()
     PrepareLeaveBytes(facts.ShapeReset);
 
     InstallSignalHandlers();
+    OpenWaitSet();
     std::atexit([] { LeaveSession(false); });
     host.Started = true;
     EnterSession();

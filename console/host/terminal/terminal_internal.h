@@ -50,6 +50,7 @@ struct TerminalHostRecord {
     std::vector<DecodedKey> Decoded;
     KeyQueue Keys;                       // key bytes the program has not read yet
     int64_t InputSeenEmptyNs = TimeLongAgo;  // the last look that found no input waiting
+    int WaitSet = -1;                    // an epoll set of the wake pipe and the input, or -1
     bool KeyTaken = false;               // a key byte was read since the last present
     bool BreakPending = false;
     bool BreakTaken = false;             // the console ends the program after a break
@@ -161,6 +162,13 @@ void ReadTerminalInput();
 // Reads without blocking whatever input is there; nowNs is the time of the look.
 void PollTerminalInput(int64_t nowNs);
 void ResolveKeyTimeout(int64_t nowNs);
+
+// terminal_wait.cpp.
+// Makes the set of what a wait watches: the self-pipe and the input.
+void OpenWaitSet();
+// Sleeps until wakeNs (TimeNever: no limit), a signal or input, and reads the
+// input that came. Never busy: one system call.
+void WaitUntil(int64_t wakeNs);
 
 // terminal_host.cpp.
 // Leaves the session, stops, and comes back with a full repaint.
