@@ -1,20 +1,18 @@
 #include "console/host/terminal/key_protocol.h"
 
+#include "console/host/key_codes.h"
 #include "console/host/terminal/glyphs.h"
 #include "console/host/terminal/key_sequences.h"
 
-constexpr int CodeTab = 9;
-constexpr int CodeEnter = 13;
-constexpr int CodeEscape = 27;
-constexpr int CodeBackspace = 127;
+// The protocol's numbers for the keys it reports with a legacy byte.
+constexpr int CodeTab = KeyTab;
+constexpr int CodeEnter = KeyEnter;
+constexpr int CodeEscape = KeyEscape;
+constexpr int CodeBackspace = KeyDeleteByte;
 constexpr int CodeKeypadFirst = 57399;     // KP_0; the keypad's keys follow in this order
 constexpr int CodePrivateFirst = 0xE000;   // the protocol's numbers for keys with no character
 constexpr int CodePrivateLast = 0xF8FF;
 constexpr int EventRelease = 3;
-constexpr uint8_t KeyBackspace = 8;
-constexpr uint8_t KeyCtrlEnter = 10;
-constexpr uint8_t ScanAltEnter = 28;
-constexpr uint8_t ScanAltBackspace = 14;
 
 struct KeypadKey {
     uint8_t Byte;   // what it types, or
@@ -26,7 +24,7 @@ constexpr KeypadKey KeypadKeys[] = {
     {'0', KeyNameNone}, {'1', KeyNameNone}, {'2', KeyNameNone}, {'3', KeyNameNone},
     {'4', KeyNameNone}, {'5', KeyNameNone}, {'6', KeyNameNone}, {'7', KeyNameNone},
     {'8', KeyNameNone}, {'9', KeyNameNone}, {'.', KeyNameNone}, {'/', KeyNameNone},
-    {'*', KeyNameNone}, {'-', KeyNameNone}, {'+', KeyNameNone}, {CodeEnter, KeyNameNone},
+    {'*', KeyNameNone}, {'-', KeyNameNone}, {'+', KeyNameNone}, {KeyEnter, KeyNameNone},
     {'=', KeyNameNone}, {',', KeyNameNone}, {0, KeyNameLeft}, {0, KeyNameRight},
     {0, KeyNameUp}, {0, KeyNameDown}, {0, KeyNamePgUp}, {0, KeyNamePgDn},
     {0, KeyNameHome}, {0, KeyNameEnd}, {0, KeyNameIns}, {0, KeyNameDel},
@@ -39,7 +37,7 @@ static int CtrlCodeOf(int code)
 {
     if (code >= 'a' && code <= 'z') return code - 'a' + 1;
     switch (code) {
-    case '[': return 27;
+    case '[': return KeyEscape;
     case '\\': return 28;
     case ']': return 29;
     case '^': case '6': case '~': return 30;
@@ -87,7 +85,7 @@ static bool KeypadKeyOf(int code, int modifiers, DecodedKey& key)
     const KeypadKey& keypad = KeypadKeys[code - CodeKeypadFirst];
     if (keypad.Name != KeyNameNone) return Extended(KeyScanWithModifiers(keypad.Name, modifiers), key);
     if (keypad.Byte == 0) return false;
-    if (keypad.Byte == CodeEnter) return Plain(CodeEnter, key);
+    if (keypad.Byte == KeyEnter) return Plain(KeyEnter, key);
     return CharacterKey(keypad.Byte, modifiers, key);
 }
 
@@ -97,13 +95,14 @@ bool ProtocolKey(int code, int modifiers, int event, DecodedKey& key)
     const bool alt = (modifiers & KeyModifierAlt) != 0;
     const bool ctrl = (modifiers & KeyModifierCtrl) != 0;
     switch (code) {
-    case CodeEscape: return Plain(CodeEscape, key);
+    case CodeEscape: return Plain(KeyEscape, key);
     case CodeEnter:
         if (alt) return Extended(ScanAltEnter, key);
-        return Plain(ctrl ? KeyCtrlEnter : uint8_t(CodeEnter), key);
+        // Ctrl-Enter is the line feed on the PC.
+        return Plain(ctrl ? KeyLineFeed : KeyEnter, key);
     case CodeTab:
         if ((modifiers & KeyModifierShift) != 0) return Extended(ScanShiftTab, key);
-        return Plain(CodeTab, key);
+        return Plain(KeyTab, key);
     case CodeBackspace:
         if (alt) return Extended(ScanAltBackspace, key);
         return Plain(KeyBackspace, key);
