@@ -318,7 +318,7 @@ int16_t HostPrintBytes(std::string_view bytes)
     PrinterSend outcome;
     while ((outcome = SendToPrinter(piece, watched, PrinterStallMs)) == PrinterSend::Watched) {
         DrainWakePipe();
-        if (host.Started) PollTerminalInput();
+        if (host.Started) PollTerminalInput(MonotonicNs());
         ServiceSignals();
         if (HostBreakPending()) return IoDeviceWriteFault;
     }
