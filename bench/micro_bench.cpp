@@ -1,5 +1,5 @@
-// Micro-benchmarks of the terminal host's pure parts: rendering the frames a
-// round produces, a full repaint, and decoding a stream of typed keys.
+// Micro-benchmarks of the terminal host's pure parts: rendering the frames of
+// a recorded real round, a full repaint, and decoding a stream of typed keys.
 
 #include <benchmark/benchmark.h>
 
@@ -7,31 +7,33 @@
 #include <string>
 #include <vector>
 
-#include "bench/round_script.h"
+#include "bench/round_recording.h"
 #include "console/host/terminal/frame_writer.h"
 #include "console/host/terminal/key_decoder.h"
 
-// At 60 frames a second a tick of about 84 ms is some five frames, each
-// showing about five bug turns.
-constexpr int TurnsPerFrame = 5;
-
+// The frames of a recorded real round, in order; at its end the round starts
+// again from its first screen, untimed.
 static void RenderRoundFrame(benchmark::State& state)
 {
-    const RoundScript script = MakeRoundScript(1000, 3);
+    const RecordedRound round = RecordRound(24, 600, 3);
     uint8_t cells[RoundBytes];
-    std::memcpy(cells, script.Start, RoundBytes);
-    const FrameSettings settings;
+    const FrameSettings settings{.BackgroundErase = true};
     TerminalFrame frame;
     std::string out;
-    RenderFrame(settings, frame, cells, 1, 1, false, out);
-    size_t next = 0;
+    size_t next = round.Frames.size();
     uint64_t bytes = 0;
     for (auto _ : state) {
-        for (int turn = 0; turn < TurnsPerFrame; ++turn) {
-            ApplyChange(cells, script.Turns[next].Left);
-            ApplyChange(cells, script.Turns[next].Entered);
-            next = (next + 1) % script.Turns.size();
+        if (next == round.Frames.size()) {
+            state.PauseTiming();
+            std::memcpy(cells, round.Start, RoundBytes);
+            InvalidateFrame(frame);
+            out.clear();
+            RenderFrame(settings, frame, cells, 1, 1, false, out);
+            next = 0;
+            state.ResumeTiming();
         }
+        for (const CellChange& change : round.Frames[next]) ApplyChange(cells, change);
+        ++next;
         out.clear();
         RenderFrame(settings, frame, cells, 1, 1, false, out);
         bytes += out.size();
@@ -43,14 +45,14 @@ BENCHMARK(RenderRoundFrame);
 
 static void RenderFullRepaint(benchmark::State& state)
 {
-    const RoundScript script = MakeRoundScript(1, 3);
-    const FrameSettings settings;
+    const RecordedRound round = RecordRound(24, 1, 3);
+    const FrameSettings settings{.BackgroundErase = true};
     TerminalFrame frame;
     std::string out;
     for (auto _ : state) {
         InvalidateFrame(frame);
         out.clear();
-        RenderFrame(settings, frame, script.Start, 1, 1, false, out);
+        RenderFrame(settings, frame, round.Start, 1, 1, false, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes_per_frame"] = double(out.size());

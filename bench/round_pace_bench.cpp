@@ -3,11 +3,12 @@
 // pauses the tick asked for.
 //
 // The nominal of a tick is counted, not estimated: the linker sends every
-// call of the console's DelayMs (--wrap, see CMakeLists.txt) through
-// CountedDelayMs, which adds up the milliseconds asked for and then calls the
-// real DelayMs. That covers PollKeys' 1 ms pauses, however many polls
-// its random draw gave, and the slow-down pause after every turn, and it
-// leaves the round's random draws and its calls exactly as in the game.
+// call of the console's DelayMs and DelayUntilKey (--wrap, see
+// CMakeLists.txt) through counting wrappers, which add up the milliseconds
+// the pauses lasted by the game's clock and call the real ones. That covers
+// PollKeys' 1 ms pauses, however many polls its random draw gave, and the
+// slow-down pause after every turn, and it leaves the round's random draws
+// and its calls exactly as in the game.
 
 #include <unistd.h>
 
@@ -31,11 +32,20 @@ static uint64_t AskedMs = 0;
 // Not static: the linker must find them under the names --wrap gives them.
 void CountedDelayMs(unsigned milliseconds) asm("__wrap__Z7DelayMsj");
 void ConsoleDelayMs(unsigned milliseconds) asm("__real__Z7DelayMsj");
+unsigned CountedDelayUntilKey(unsigned milliseconds) asm("__wrap__Z13DelayUntilKeyj");
+unsigned ConsoleDelayUntilKey(unsigned milliseconds) asm("__real__Z13DelayUntilKeyj");
 
 void CountedDelayMs(unsigned milliseconds)
 {
     AskedMs += milliseconds;
     ConsoleDelayMs(milliseconds);
+}
+
+unsigned CountedDelayUntilKey(unsigned milliseconds)
+{
+    const unsigned passed = ConsoleDelayUntilKey(milliseconds);
+    AskedMs += passed;
+    return passed;
 }
 
 struct TickTiming {

@@ -1,7 +1,9 @@
-// tick-logic-us: the game logic of one tick on the headless host, where the
-// pauses take no time, so all that is left is the bugs' turns, the key polls
-// and the end-of-tick timers. Timed by Google Benchmark; the figures are the
-// mean over its repetitions.
+// tick-logic-alone-us: the game logic of one tick on the headless host,
+// where the pauses take no time, so all that is left is the bugs' turns, the
+// key polls and the end-of-tick timers. It is not what a tick costs a
+// player's machine: that is its wake-ups and its frames, which round-cpu
+// measures on the real executable. Timed by Google Benchmark; the figures are
+// the mean over its repetitions.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,27 +15,16 @@
 #include <vector>
 
 #include "bench/game_round.h"
+#include "bench/round_recording.h"
 #include "console/console.h"
 #include "console/host/headless/headless_host.h"
 #include "game/game_state.h"
-#include "game/program_reset.h"
-#include "game/program_start.h"
-#include "toolkit/screen/toolkit_globals.h"
 
 // A fresh round every so many ticks: long enough for a borer and a building
 // period, short enough that the bug-built walls never crowd the playfield and
 // that 24 bugs never multiply (the first birth comes after 700 ticks).
 constexpr int RoundTicks = 500;
 constexpr int Repetitions = 5;
-
-static void StartHeadlessRound(int bugCount, uint64_t seed)
-{
-    ResetHeadlessHost();
-    ResetProgram();
-    InitBugTables();
-    SeedRandom(seed);
-    StartBenchRound(bugCount);
-}
 
 static void TickLogic(benchmark::State& state)
 {
@@ -108,7 +99,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // Through the stream Google Benchmark's table went to, so the lines stay in order.
-    std::cout << "tick-logic-us: " << Figure(reporter.MeanUs[100]) << " (goal: under 20)\n";
-    std::cout << "tick-logic-us-24: " << Figure(reporter.MeanUs[24]) << std::endl;
+    std::cout << "tick-logic-alone-us: " << Figure(reporter.MeanUs[100]) << " (goal: under 20)\n";
+    std::cout << "tick-logic-alone-us-24: " << Figure(reporter.MeanUs[24]) << std::endl;
     return 0;
 }

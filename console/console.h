@@ -100,6 +100,11 @@ bool KeyWaiting();
 uint8_t ReadKeyByte();
 
 void DelayMs(unsigned milliseconds);
+// The same as up to milliseconds pauses of DelayMs(1), each followed by a
+// look at KeyWaiting, stopped at the first look that would see a key or a
+// break, in one wait instead of one a millisecond. Returns the pauses that
+// passed, 1 to milliseconds (0 for 0).
+unsigned DelayUntilKey(unsigned milliseconds);
 
 // The display's video mode: 7 for the monochrome text mode, 3 for colour.
 constexpr uint8_t VideoModeMonochrome = 7;

@@ -49,6 +49,13 @@ void DelayMs(unsigned milliseconds)
     HostDelayMs(milliseconds);
 }
 
+unsigned DelayUntilKey(unsigned milliseconds)
+{
+    Console.IdleMisses = 0;
+    PresentScreen();
+    return HostDelayUntilKey(milliseconds);
+}
+
 uint16_t RandomBelow(uint16_t n) { return HostRandomBelow(n); }
 
 void Randomize() { HostRandomize(); }

@@ -5,12 +5,16 @@
 #include "game/round_loop.h"
 #include "game/spray.h"
 
+// The polls between two looks that find nothing are one wait, not one a
+// millisecond: the wait ends at the very pause after which the next look
+// would have found a key.
 bool PollKeys()
 {
     const int polls = RandomBelow(6) + 1;
-    for (int poll = 0; poll < polls; ++poll) {
+    int poll = 0;
+    while (poll < polls) {
         if (KeyWaiting() && HandleKey()) return true;
-        DelayMs(1);
+        poll += int(DelayUntilKey(unsigned(polls - poll)));
     }
     return false;
 }

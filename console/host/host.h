@@ -36,6 +36,12 @@ void HostTakeBreak();
 // Sleeps to a running deadline, so the overshoot of one pause is paid back by
 // the next.
 void HostDelayMs(unsigned milliseconds);
+// Sleeps like that many calls of HostDelayMs(1) on the same running deadline,
+// but ends at the end of the first of those pauses at which a key byte or a
+// break is waiting: a key that arrives inside a pause waits for its end, as
+// it would for a poll after it. Returns how many pauses passed, 1 to
+// milliseconds (0 for 0).
+unsigned HostDelayUntilKey(unsigned milliseconds);
 
 // The printer. HostOpenPrinter is called once at the run-time start with the
 // name the program gave its printer (empty: the first parallel printer); a

@@ -1,11 +1,13 @@
 // The key decoder fed arbitrary bytes cut into arbitrary reads at arbitrary
-// times. An input is a count n (its first byte, modulo 16), then n pairs of
-// bytes (length of a read, time step before it) used in turn, then the bytes
-// the terminal sends.
+// times. An input is a count n (its first byte, modulo 16; bit 4 of it tells
+// the decoder the terminal uses the keyboard protocol), then n pairs of bytes
+// (length of a read, time step before it) used in turn, then the bytes the
+// terminal sends.
 //
 // Checked: every key is well formed; Pending stays within its cap; a timeout
 // call leaves nothing overdue; Escape comes out of a single read only where
-// an ESC is followed by a byte that starts no sequence; and reads arriving
+// an ESC is followed by a byte that starts no sequence or ends a CSI ... u
+// report; and reads arriving
 // within the Escape timeout decode exactly as the whole input does, whether
 // cut as the input says or into single bytes.
 
@@ -26,6 +28,7 @@ constexpr uint8_t FuzzEscape = 0x1B;
 struct FuzzInput {
     std::string_view Plan;   // pairs of (read length, time step)
     std::string_view Bytes;  // what the terminal sends
+    bool Protocol = false;   // the keyboard protocol is on
 };
 
 static FuzzInput SplitInput(const uint8_t* data, size_t size)
@@ -33,7 +36,14 @@ static FuzzInput SplitInput(const uint8_t* data, size_t size)
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     if (all.empty()) return FuzzInput{};
     const size_t planSize = std::min(size_t(uint8_t(all[0]) % 16) * 2, all.size() - 1);
-    return FuzzInput{all.substr(1, planSize & ~size_t(1)), all.substr(1 + planSize)};
+    return FuzzInput{all.substr(1, planSize & ~size_t(1)), all.substr(1 + planSize), (uint8_t(all[0]) & 0x10) != 0};
+}
+
+static KeyDecoder NewDecoder(const FuzzInput& input)
+{
+    KeyDecoder decoder;
+    decoder.KeyboardProtocol = input.Protocol;
+    return decoder;
 }
 
 [[noreturn]] static void Fail(const char* what, std::string_view bytes)
@@ -54,21 +64,34 @@ static void CheckDecoder(const KeyDecoder& decoder, const std::vector<DecodedKey
     Check(decoder.Pending.size() <= KeyPendingCapBytes, "Pending outgrew its cap", bytes);
     Check(decoder.Pending.empty() == (KeyDecoderDeadline(decoder) < 0), "deadline disagrees with Pending", bytes);
     for (const DecodedKey& key : keys) {
+        if (key.Answer != AnswerNone) {
+            Check(key.Code == 0 && key.Scan == 0, "an answer that is a key too", bytes);
+            continue;
+        }
         Check(key.Code != 0 || KeyScanKnown(key.Scan), "an extended key with a scan code the decoder does not know",
               bytes);
         Check(key.Code == 0 || key.Scan == 0, "a plain key with a scan code", bytes);
     }
 }
 
+// ESC [ parameters u, the keyboard protocol's report, which may be Escape.
+static bool IsReportAt(std::string_view bytes, size_t at)
+{
+    if (at + 2 >= bytes.size() || bytes[at + 1] != '[') return false;
+    size_t end = at + 2;
+    while (end < bytes.size() && uint8_t(bytes[end]) >= 0x30 && uint8_t(bytes[end]) <= 0x3F) ++end;
+    return end < bytes.size() && bytes[end] == 'u';
+}
+
 // ESC ESC, ESC and a control byte, ESC and a space, ESC and a byte above
-// ASCII: the only places where a single read may give Escape.
+// ASCII, a report: the only places where a single read may give Escape.
 static size_t EscapesAllowedInOneRead(std::string_view bytes)
 {
     size_t allowed = 0;
     for (size_t i = 0; i + 1 < bytes.size(); ++i) {
         if (uint8_t(bytes[i]) != FuzzEscape) continue;
         const auto next = uint8_t(bytes[i + 1]);
-        if (next < 0x20 || next == ' ' || next >= 0x80) ++allowed;
+        if (next < 0x20 || next == ' ' || next >= 0x80 || IsReportAt(bytes, i)) ++allowed;
     }
     return allowed;
 }
@@ -77,14 +100,15 @@ static bool SameKeys(const std::vector<DecodedKey>& a, const std::vector<Decoded
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].Code != b[i].Code || a[i].Scan != b[i].Scan) return false;
+        if (a[i].Code != b[i].Code || a[i].Scan != b[i].Scan || a[i].Answer != b[i].Answer) return false;
     }
     return true;
 }
 
-static std::vector<DecodedKey> DecodeWhole(std::string_view bytes)
+static std::vector<DecodedKey> DecodeWhole(const FuzzInput& input)
 {
-    KeyDecoder decoder;
+    const std::string_view bytes = input.Bytes;
+    KeyDecoder decoder = NewDecoder(input);
     std::vector<DecodedKey> keys;
     DecodeKeyBytes(decoder, bytes, FuzzStartMs, keys);
     CheckDecoder(decoder, keys, bytes);
@@ -103,7 +127,7 @@ static std::vector<DecodedKey> DecodeWhole(std::string_view bytes)
 // are clamped to stay below maxSpanMs in all.
 static std::vector<DecodedKey> DecodeInReads(const FuzzInput& input, int64_t scale, int64_t maxSpanMs)
 {
-    KeyDecoder decoder;
+    KeyDecoder decoder = NewDecoder(input);
     std::vector<DecodedKey> keys;
     const std::string_view bytes = input.Bytes;
     const size_t pairs = input.Plan.size() / 2;
@@ -133,9 +157,10 @@ static std::vector<DecodedKey> DecodeInReads(const FuzzInput& input, int64_t sca
     return keys;
 }
 
-static std::vector<DecodedKey> DecodeByteByByte(std::string_view bytes)
+static std::vector<DecodedKey> DecodeByteByByte(const FuzzInput& input)
 {
-    KeyDecoder decoder;
+    const std::string_view bytes = input.Bytes;
+    KeyDecoder decoder = NewDecoder(input);
     std::vector<DecodedKey> keys;
     for (const char& c : bytes) DecodeKeyBytes(decoder, std::string_view(&c, 1), FuzzStartMs, keys);
     DecodeKeyTimeout(decoder, FuzzLongAfterMs, keys);
@@ -146,10 +171,10 @@ static std::vector<DecodedKey> DecodeByteByByte(std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzInput input = SplitInput(data, size);
-    const std::vector<DecodedKey> whole = DecodeWhole(input.Bytes);
+    const std::vector<DecodedKey> whole = DecodeWhole(input);
     const std::vector<DecodedKey> quick = DecodeInReads(input, 1, KeyEscapeTimeoutMs - 1);
     Check(SameKeys(whole, quick), "reads within the Escape timeout decode differently from the whole", input.Bytes);
-    Check(SameKeys(whole, DecodeByteByByte(input.Bytes)), "single-byte reads decode differently from the whole",
+    Check(SameKeys(whole, DecodeByteByByte(input)), "single-byte reads decode differently from the whole",
           input.Bytes);
     DecodeInReads(input, 3, FuzzLongAfterMs);
     return 0;

@@ -65,12 +65,13 @@ public:
     int OriginColumn = 1;   // terminal cell of the game's screen cell (1, 1)
     int OriginRow = 1;
 
-    void StartGame(int columns = ScreenColumns, int rows = ScreenRows)
+    void StartGame(int columns = ScreenColumns, int rows = ScreenRows, PtyAnswers answers = PtyAnswers::Attributes)
     {
         PtyOptions options;
         options.Program = CRAWLY_GAME;
         options.Columns = columns;
         options.Rows = rows;
+        options.Answers = answers;
         StartPty(Session, options);
     }
 
@@ -206,6 +207,28 @@ TEST_F(GameTerminalTest, WrongAnswersAreIgnoredRoundsStartAndEndAndAnEmptyAnswer
     EXPECT_EQ(Session.Status.ExitCode, 0);
     EXPECT_TRUE(LastFrameIsBlank(Session)) << "the exit routine clears the screen";
     ExpectTerminalRestored(Session, "after an empty answer");
+}
+
+// A terminal that speaks the keyboard protocol sends the round's keys and
+// Escape as its reports; they play as anywhere else, and the protocol is off
+// again when the program has ended.
+TEST_F(GameTerminalTest, AtATerminalWithTheKeyboardProtocolItsReportsPlayTheGame)
+{
+    StartGame(ScreenColumns, ScreenRows, PtyAnswers::KeyboardProtocol);
+    ASSERT_TRUE(WaitForTitleScreen()) << Differences(TitleScreen());
+    ASSERT_TRUE(WaitUntil(Session, [&] { return KeyboardProtocolDepth(Session.Output) == 1; }));
+    ASSERT_TRUE(TypeAnswer("1"));
+    SendBytes(Session, "\r");
+    ASSERT_TRUE(WaitForRound(1)) << Differences(RoundScreen());
+    SendBytes(Session, "\x1b[1;2C");
+    EXPECT_TRUE(WaitUntil(Session, [&] { return Cell(41, 12).Glyph == U'\u2588' && Cell(40, 12).Glyph == U' '; }))
+        << "Shift-Right moves the cursor as Right does, erasing behind it";
+    SendBytes(Session, "\x1b[27u");
+    ASSERT_TRUE(WaitForTitleScreen()) << "Escape ends the round";
+    SendBytes(Session, "\x1b[27u");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_EQ(Session.Status.ExitCode, 0) << "and at the prompt ends the program";
+    ExpectTerminalRestored(Session, "after Escape at the prompt");
 }
 
 struct EndingCase {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -259,6 +260,41 @@ void WaitForActivity(const PtySession& session, int milliseconds)
     poll(fds, count, milliseconds);
 }
 
+void WriteAnswer(PtySession& session, std::string_view answer)
+{
+    while (!answer.empty()) {
+        const ssize_t written = write(session.Master, answer.data(), answer.size());
+        if (written < 0 && errno != EINTR && errno != EAGAIN) return;
+        if (written > 0) answer.remove_prefix(size_t(written));
+    }
+}
+
+// The questions in what the program wrote, answered in the order they came.
+// A question cut in two by a read is found whole the next time.
+void AnswerQuestions(PtySession& session)
+{
+    if (session.Answers == PtyAnswers::Nothing) return;
+    const std::string_view output = session.Output;
+    constexpr std::string_view flagsQuestion = "\x1b[?u";
+    constexpr std::string_view attributesQuestion = "\x1b[c";
+    size_t at = session.QueriesScanned;
+    for (;;) {
+        const size_t flags = output.find(flagsQuestion, at);
+        const size_t attributes = output.find(attributesQuestion, at);
+        if (flags == std::string_view::npos && attributes == std::string_view::npos) break;
+        if (flags < attributes) {
+            at = flags + flagsQuestion.size();
+            if (session.Answers != PtyAnswers::KeyboardProtocol) continue;
+            const bool on = KeyboardProtocolDepth(output.substr(0, flags)) > 0;
+            WriteAnswer(session, on ? "\x1b[?1u" : "\x1b[?0u");
+        } else {
+            at = attributes + attributesQuestion.size();
+            WriteAnswer(session, "\x1b[?62;22c");
+        }
+    }
+    session.QueriesScanned = std::max(at, output.size() > 3 ? output.size() - 3 : 0);
+}
+
 }  // namespace
 
 PtySession::~PtySession()
@@ -322,6 +358,7 @@ void StartPty(PtySession& session, const PtyOptions& options)
     session.StatusPipe = status[0];
     session.CommandPipe = command[1];
     session.ErrorPipe = error[0];
+    session.Answers = options.Answers;
     SetNonBlocking(session.Master);
     SetNonBlocking(session.StatusPipe);
     if (session.ErrorPipe >= 0) SetNonBlocking(session.ErrorPipe);
@@ -336,6 +373,7 @@ void PumpPty(PtySession& session)
     ReadReports(session);
     if (session.ReadOutput) ReadAll(session.Master, session.Output, session.Screen.get());
     ReadAll(session.ErrorPipe, session.Errors, nullptr);
+    AnswerQuestions(session);
 }
 
 bool WaitUntil(PtySession& session, const std::function<bool()>& condition, int timeoutMs)
@@ -503,6 +541,30 @@ int LastPrivateMode(std::string_view output, int mode)
         }
     }
     return state;
+}
+
+int KeyboardProtocolDepth(std::string_view output)
+{
+    int depth = 0;
+    for (size_t at = output.find("\x1b[", 0); at != std::string_view::npos; at = output.find("\x1b[", at + 2)) {
+        if (at + 2 >= output.size()) break;
+        const char marker = output[at + 2];
+        if (marker != '>' && marker != '<') continue;
+        size_t end = at + 3;
+        int number = 0;
+        bool given = false;
+        while (end < output.size() && output[end] >= '0' && output[end] <= '9') {
+            number = number * 10 + (output[end++] - '0');
+            given = true;
+        }
+        if (end >= output.size() || output[end] != 'u') continue;
+        if (marker == '>') {
+            ++depth;
+        } else {
+            depth = std::max(0, depth - (given ? number : 1));
+        }
+    }
+    return depth;
 }
 
 std::string Printable(std::string_view bytes, size_t limit)

@@ -20,6 +20,13 @@
 
 #include "tests/support/vterm_screen.h"
 
+// What the terminal answers when a program asks about it.
+enum class PtyAnswers {
+    Attributes,         // its primary device attributes, as every terminal does
+    KeyboardProtocol,   // also the keyboard protocol's flags, before the attributes
+    Nothing,            // nothing at all
+};
+
 struct PtyOptions {
     std::string Program;
     std::vector<std::string> Arguments;
@@ -31,6 +38,7 @@ struct PtyOptions {
     bool StdinNotTerminal = false;   // standard input from /dev/null
     bool SeparateStderr = false;     // standard error into a pipe, not the terminal
     std::vector<std::string> ExtraEnvironment;  // "NAME=value"
+    PtyAnswers Answers = PtyAnswers::Attributes;
 };
 
 struct ProgramStatus {
@@ -61,6 +69,8 @@ struct PtySession {
     termios TermiosBefore{};
     termios TermiosAtStop{};  // read the moment the program was seen stopped
     ProgramStatus Status;
+    PtyAnswers Answers = PtyAnswers::Attributes;
+    size_t QueriesScanned = 0;  // Output before this holds no question left to answer
 
     PtySession() = default;
     PtySession(const PtySession&) = delete;
@@ -111,6 +121,10 @@ std::string TermiosDifference(const termios& before, const termios& after);
 // -1 when the output never touched it. Parses CSI ? Pm h / l, with several
 // modes in one sequence.
 int LastPrivateMode(std::string_view output, int mode);
+
+// How many modes of the keyboard protocol the output has pushed (CSI > flags
+// u) and not popped (CSI < number u) again: 0 when it is off.
+int KeyboardProtocolDepth(std::string_view output);
 
 // Human-readable escapes for a failure message.
 std::string Printable(std::string_view bytes, size_t limit = 400);

@@ -59,6 +59,7 @@ void ExpectTerminalRestored(const PtySession& session, const char* when)
     EXPECT_NE(LastPrivateMode(output, 7), 0) << "autowrap is on again";
     EXPECT_NE(LastPrivateMode(output, 2004), 1) << "bracketed paste is off";
     EXPECT_NE(LastPrivateMode(output, 1), 1) << "cursor keys are back in normal mode";
+    EXPECT_EQ(KeyboardProtocolDepth(output), 0) << "the keyboard protocol is off";
     const size_t keypadApplication = output.rfind("\x1b=");
     if (keypadApplication != std::string::npos) {
         EXPECT_NE(output.find("\x1b>", keypadApplication), std::string::npos) << "the keypad is normal again";

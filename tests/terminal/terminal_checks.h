@@ -28,7 +28,8 @@ std::unique_ptr<VtermScreen> ScreenBeforeLeaving(const PtySession& session);
 // there is none.
 int LastCursorShapeRequest(std::string_view output);
 
-// Main screen back, cursor shown in the terminal's default shape, every mode the session
-// set undone, and the terminal's settings as they were before. Adds gtest
-// failures; when names the moment in them.
+// Main screen back, cursor shown in the terminal's default shape, every mode
+// the session set undone (the keyboard protocol's too), and the terminal's
+// settings as they were before. Adds gtest failures; when names the moment in
+// them.
 void ExpectTerminalRestored(const PtySession& session, const char* when);

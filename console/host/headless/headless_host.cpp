@@ -1,5 +1,7 @@
 #include "console/host/headless/headless_host.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "console/host/host.h"
@@ -34,6 +36,33 @@ void AttachHeadlessPrinter()
     HeadlessHost.Printed.clear();
     HeadlessHost.PrintsTried = 0;
     HeadlessHost.PrinterFailsFrom = 0;
+}
+
+void TypeKeysAt(uint64_t atMs, std::string_view keyBytes)
+{
+    std::deque<HeadlessTimedKey>& timed = HeadlessHost.TimedKeys;
+    auto at = std::upper_bound(timed.begin(), timed.end(), atMs,
+                               [](uint64_t ms, const HeadlessTimedKey& key) { return ms < key.AtMs; });
+    for (char key : keyBytes) at = std::next(timed.insert(at, HeadlessTimedKey{atMs, uint8_t(key)}));
+}
+
+// The timed keys whose moment has come join the keyboard queue.
+static void TakeArrivedKeys()
+{
+    HeadlessHostRecord& host = HeadlessHost;
+    while (!host.TimedKeys.empty() && host.TimedKeys.front().AtMs <= host.ClockMs) {
+        host.Keys.push_back(host.TimedKeys.front().Key);
+        host.TimedKeys.pop_front();
+    }
+}
+
+// A wait that would end at wakeMs ends when the next timed key arrives, if
+// that is sooner.
+static uint64_t WakeForTimedKey(uint64_t wakeMs)
+{
+    const HeadlessHostRecord& host = HeadlessHost;
+    if (host.TimedKeys.empty()) return wakeMs;
+    return std::max(host.ClockMs, std::min(wakeMs, host.TimedKeys.front().AtMs));
 }
 
 void SeedRandom(uint64_t seed) { SeedRandomSource(HeadlessHost.Random, seed); }
@@ -80,6 +109,7 @@ void HostBell() { HeadlessHost.Bells++; }
 
 bool HostKeyWaiting()
 {
+    TakeArrivedKeys();
     if (HeadlessHost.Keys.empty()) return false;
     HeadlessHost.IdleWaitsInARow = 0;
     return true;
@@ -89,18 +119,23 @@ uint8_t HostReadKeyByte()
 {
     const uint8_t key = HeadlessHost.Keys.front();
     HeadlessHost.Keys.pop_front();
+    HeadlessHost.KeyReads.push_back(HeadlessKeyRead{key, HeadlessHost.ClockMs});
     return key;
 }
 
 void HostWaitForInput(int maxMs)
 {
     if (maxMs < 0) {
+        // A blocking read sleeps until the next timed key arrives.
+        if (HeadlessHost.Keys.empty() && !HeadlessHost.TimedKeys.empty())
+            HeadlessHost.ClockMs = std::max(HeadlessHost.ClockMs, HeadlessHost.TimedKeys.front().AtMs);
+        TakeArrivedKeys();
         CallWaitHook(HeadlessWait::KeyRead, 0);
         if (HeadlessHost.Keys.empty() && !HeadlessHost.BreakPending)
             throw HeadlessScriptError("the program waits for a key that the script never types");
         return;
     }
-    HeadlessHost.ClockMs += unsigned(maxMs);
+    HeadlessHost.ClockMs = WakeForTimedKey(HeadlessHost.ClockMs + unsigned(maxMs));
     CallWaitHook(HeadlessWait::Idle, unsigned(maxMs));
     if (++HeadlessHost.IdleWaitsInARow > HeadlessIdleWaitLimit)
         throw HeadlessScriptError("the program polls for a key that the script never types");
@@ -136,15 +171,33 @@ int16_t HostPrintBytes(std::string_view bytes)
     return 0;
 }
 
-uint16_t HostRandomBelow(uint16_t n)
+unsigned HostDelayUntilKey(unsigned milliseconds)
 {
-    if (HeadlessHost.RecordDraws) HeadlessHost.DrawBounds.push_back(n);
+    for (unsigned pauses = 1; pauses <= milliseconds; ++pauses) {
+        HostDelayMs(1);
+        if (HeadlessHost.BreakPending || HostKeyWaiting()) return pauses;
+    }
+    return milliseconds;
+}
+
+static uint16_t DrawBelow(uint16_t n)
+{
     if (HeadlessHost.RandomQueue.empty()) return RandomSourceBelow(HeadlessHost.Random, n);
     const uint16_t value = HeadlessHost.RandomQueue.front();
     HeadlessHost.RandomQueue.pop_front();
     if (n == 0 ? value != 0 : value >= n)
         throw HeadlessScriptError("queued random value " + std::to_string(value) +
                                   " does not fit RandomBelow(" + std::to_string(n) + ")");
+    return value;
+}
+
+uint16_t HostRandomBelow(uint16_t n)
+{
+    const uint16_t value = DrawBelow(n);
+    if (HeadlessHost.RecordDraws) {
+        HeadlessHost.DrawBounds.push_back(n);
+        HeadlessHost.Draws.push_back(HeadlessDraw{n, value, HeadlessHost.ClockMs});
+    }
     return value;
 }
 

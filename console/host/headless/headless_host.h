@@ -21,14 +21,38 @@ enum class HeadlessWait {
     KeyRead,   // ReadKeyByte with no key in the script
 };
 
+// A key byte that reaches the keyboard at a moment of the virtual clock.
+struct HeadlessTimedKey {
+    uint64_t AtMs = 0;
+    uint8_t Key = 0;
+};
+
+// One RandomBelow(Bound) that gave Value at ClockMs.
+struct HeadlessDraw {
+    uint16_t Bound = 0;
+    uint16_t Value = 0;
+    uint64_t ClockMs = 0;
+    bool operator==(const HeadlessDraw&) const = default;
+};
+
+// One key byte the program read, and when.
+struct HeadlessKeyRead {
+    uint8_t Key = 0;
+    uint64_t ClockMs = 0;
+    bool operator==(const HeadlessKeyRead&) const = default;
+};
+
 struct HeadlessHostRecord {
     std::deque<uint8_t> Keys;
+    std::deque<HeadlessTimedKey> TimedKeys;  // not arrived yet, in order of arrival
     bool BreakPending = false;
     uint64_t ClockMs = 0;
     RandomSource Random;
     std::deque<uint16_t> RandomQueue;   // drawn first, in order, while not empty
     bool RecordDraws = false;
     std::vector<uint16_t> DrawBounds;   // n of every RandomBelow(n), when recorded
+    std::vector<HeadlessDraw> Draws;    // every draw in full, when recorded
+    std::vector<HeadlessKeyRead> KeyReads;  // every key byte read
     bool Monochrome = false;
     bool FailPresent = false;           // the screen can no longer be shown
     bool CursorVisible = true;
@@ -59,6 +83,9 @@ void TypeKey(uint8_t key);
 void TypeExtendedKey(uint8_t scan);
 // Ctrl-Break.
 void TypeBreak();
+// Key bytes that arrive when the virtual clock reaches atMs; arrivals are
+// typed in order of their times.
+void TypeKeysAt(uint64_t atMs, std::string_view keyBytes);
 
 // A printer that takes everything from now on, with nothing printed yet.
 void AttachHeadlessPrinter();

@@ -4,6 +4,7 @@
 
 #include "console/host/key_codes.h"
 #include "console/host/terminal/glyphs.h"
+#include "console/host/terminal/key_protocol.h"
 #include "console/host/terminal/key_sequences.h"
 
 constexpr uint8_t ByteEscape = 0x1B;
@@ -17,10 +18,12 @@ enum SequenceMeaning {
     SequenceKey,
     SequencePasteStart,
     SequencePasteEnd,
+    SequenceAnswer,
 };
 
 struct SequenceParams {
     int Values[SequenceParamsMax] = {};
+    int SubValues[SequenceParamsMax] = {};  // the first sub-parameter after a colon, or the default
     int Count = 0;
 };
 
@@ -62,12 +65,16 @@ static void StartPending(KeyDecoder& decoder, uint8_t byte, int64_t nowMs)
     decoder.PendingSinceMs = nowMs;
 }
 
+// Past the cap the newest byte takes the last place, so an overlong
+// sequence still shows how it ended.
 static void AppendPending(KeyDecoder& decoder, uint8_t byte)
 {
-    if (decoder.Pending.size() < KeyPendingCapBytes)
+    if (decoder.Pending.size() < KeyPendingCapBytes) {
         decoder.Pending.push_back(char(byte));
-    else
-        decoder.Overlong = true;
+        return;
+    }
+    decoder.Pending.back() = char(byte);
+    decoder.Overlong = true;
 }
 
 static const KeySequence* FindExtra(const KeyDecoder& decoder, std::string_view bytes)
@@ -181,35 +188,53 @@ static void FeedAfterEscape(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, st
     FeedByte(decoder, byte, nowMs, keys);
 }
 
+static int AddDigit(int value, char digit) { return std::min(std::max(value, 0) * 10 + (digit - '0'), SequenceParamLimit); }
+
 static bool ParseParams(std::string_view body, SequenceParams& params)
 {
     params.Count = 0;
     if (body.empty()) return true;
     int value = SequenceParamDefault;
-    bool inSubParam = false;
+    int subValue = SequenceParamDefault;
+    int subParams = 0;
     for (const char c : body) {
         if (c >= '0' && c <= '9') {
-            if (!inSubParam) value = std::min(std::max(value, 0) * 10 + (c - '0'), SequenceParamLimit);
+            if (subParams == 0) value = AddDigit(value, c);
+            if (subParams == 1) subValue = AddDigit(subValue, c);
         } else if (c == ':') {
-            inSubParam = true;
+            ++subParams;
         } else if (c == ';' && params.Count + 1 < SequenceParamsMax) {
+            params.SubValues[params.Count] = subValue;
             params.Values[params.Count++] = value;
-            value = SequenceParamDefault;
-            inSubParam = false;
+            value = subValue = SequenceParamDefault;
+            subParams = 0;
         } else {
             return false;
         }
     }
+    params.SubValues[params.Count] = subValue;
     params.Values[params.Count++] = value;
     return true;
 }
 
+// Caps Lock and Num Lock, which the keyboard protocol reports with the keys.
+constexpr int KeyModifierLocks = 64 | 128;
+
 static bool ModifiersOf(int param, int& modifiers)
 {
     if (param == SequenceParamDefault || param == 0) param = 1;
-    if (param > 16) return false;
-    modifiers = param - 1;
-    return true;
+    if (param > 256) return false;
+    modifiers = (param - 1) & ~KeyModifierLocks;
+    return modifiers < 16;
+}
+
+static SequenceMeaning ProtocolReport(const SequenceParams& params, DecodedKey& key)
+{
+    if (params.Count < 1 || params.Count > 3) return SequenceNothing;
+    int modifiers = 0;
+    if (params.Count >= 2 && !ModifiersOf(params.Values[1], modifiers)) return SequenceNothing;
+    const int event = params.Count >= 2 ? params.SubValues[1] : SequenceParamDefault;
+    return ProtocolKey(params.Values[0], modifiers, event, key) ? SequenceKey : SequenceNothing;
 }
 
 // ESC [ A, ESC O A, ESC [ 1 ; 5 A, and the older ESC [ 5 A and ESC O 5 A.
@@ -239,8 +264,9 @@ static KeyName ArrowOfLowerLetter(char final)
     }
 }
 
-static SequenceMeaning CsiMeaning(const SequenceParams& params, char final, DecodedKey& key)
+static SequenceMeaning CsiMeaning(const SequenceParams& params, char final, bool protocol, DecodedKey& key)
 {
+    if (final == 'u') return ProtocolReport(params, key);
     if (final == '~' || final == '^' || final == '@' || final == '$') {
         if (params.Count < 1 || params.Count > (final == '~' ? 2 : 1)) return SequenceNothing;
         const int number = params.Values[0];
@@ -264,9 +290,14 @@ static SequenceMeaning CsiMeaning(const SequenceParams& params, char final, Deco
         key = DecodedKey{0, ScanShiftTab};
         return SequenceKey;
     }
-    // Only the modified F1..F4 end a CSI with P..S; ESC [ P alone is F4 on
-    // the FreeBSD console, which its terminfo description supplies.
-    if (params.Count == 0 && final >= 'P' && final <= 'S') return SequenceNothing;
+    // Outside the keyboard protocol only the modified F1..F4 end a CSI with
+    // P..S; ESC [ P alone is F4 on the FreeBSD console, which its terminfo
+    // description supplies.
+    if (params.Count == 0 && final >= 'P' && final <= 'S') {
+        if (!protocol) return SequenceNothing;
+        key = DecodedKey{0, KeyScanWithModifiers(KeyName(KeyNameF1 + (final - 'P')), 0)};
+        return SequenceKey;
+    }
     return LetterKey(params, final, key) ? SequenceKey : SequenceNothing;
 }
 
@@ -283,10 +314,19 @@ static SequenceMeaning Ss3Meaning(const SequenceParams& params, char final, Deco
     return LetterKey(params, final, key) ? SequenceKey : SequenceNothing;
 }
 
-static SequenceMeaning SequenceMeaningOf(std::string_view sequence, DecodedKey& key)
+// CSI ? flags u and CSI ? attributes c; any other CSI ? is nothing.
+static SequenceMeaning AnswerOf(char final, DecodedKey& key)
+{
+    if (final != 'u' && final != 'c') return SequenceNothing;
+    key = DecodedKey{0, 0, final == 'u' ? AnswerKeyboardFlags : AnswerDeviceAttributes};
+    return SequenceAnswer;
+}
+
+static SequenceMeaning SequenceMeaningOf(std::string_view sequence, bool protocol, DecodedKey& key)
 {
     const char final = sequence.back();
     const std::string_view body = sequence.substr(2, sequence.size() - 3);
+    if (sequence[1] == '[' && !body.empty() && body[0] == '?') return AnswerOf(final, key);
     if (sequence[1] == '[' && !body.empty() && body[0] == '[') {
         if (body.size() != 1 || final < 'A' || final > 'E') return SequenceNothing;
         key = DecodedKey{0, KeyScanWithModifiers(KeyName(KeyNameF1 + (final - 'A')), 0)};
@@ -294,21 +334,33 @@ static SequenceMeaning SequenceMeaningOf(std::string_view sequence, DecodedKey& 
     }
     SequenceParams params;
     if (!ParseParams(body, params)) return SequenceNothing;
-    return sequence[1] == 'O' ? Ss3Meaning(params, final, key) : CsiMeaning(params, final, key);
+    return sequence[1] == 'O' ? Ss3Meaning(params, final, key) : CsiMeaning(params, final, protocol, key);
+}
+
+// Device attributes can run past the cap (xterm lists a dozen); only their
+// start and their final byte are needed to know them.
+static bool IsOverlongAttributes(const std::string& pending)
+{
+    return pending.size() > 3 && pending[1] == '[' && pending[2] == '?' && pending.back() == 'c';
 }
 
 static void CompleteSequence(KeyDecoder& decoder, std::vector<DecodedKey>& keys)
 {
     if (decoder.Overlong) {
+        if (IsOverlongAttributes(decoder.Pending))
+            keys.push_back(DecodedKey{0, 0, AnswerDeviceAttributes});
         ClearPending(decoder);
         return;
     }
     const std::string sequence = decoder.Pending;
     ClearPending(decoder);
     DecodedKey key;
-    switch (SequenceMeaningOf(sequence, key)) {
+    switch (SequenceMeaningOf(sequence, decoder.KeyboardProtocol, key)) {
     case SequenceKey:
         Emit(decoder, key, keys);
+        break;
+    case SequenceAnswer:
+        keys.push_back(key);
         break;
     case SequencePasteStart:
         decoder.InPaste = true;

@@ -21,15 +21,29 @@
 //   marker never comes is given up after KeyPasteIdleTimeoutMs of silence.
 // - Ctrl-C (3) always comes through at once: inside a paste, and inside a
 //   sequence or a string not finished, which it ends.
+// - The progressive keyboard protocol's reports (CSI code ; modifiers u) give
+//   the same keys as the legacy forms: CSI 27 u is Escape, CSI 121 ; 3 u
+//   Alt-Y, CSI 99 ; 5 u Ctrl-C (3). While KeyboardProtocol is set, CSI P, Q,
+//   R and S are F1 to F4, as the protocol sends them.
+// - The answers to the session's questions (CSI ? flags u, CSI ? ... c) come
+//   out as DecodedKeys with Answer set, in the order they arrived.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// What a terminal says of itself in answer to a question, rather than a key.
+enum TerminalAnswer : uint8_t {
+    AnswerNone,
+    AnswerKeyboardFlags,     // CSI ? flags u: it speaks the progressive keyboard protocol
+    AnswerDeviceAttributes,  // CSI ? ... c: its primary device attributes
+};
+
 struct DecodedKey {
     uint8_t Code = 0;   // the plain byte; 0 for an extended key
     uint8_t Scan = 0;   // the scan code of an extended key
+    TerminalAnswer Answer = AnswerNone;  // not a key at all, but this answer
 };
 
 struct KeySequence {
@@ -44,6 +58,7 @@ struct KeyDecoder {
     bool InPaste = false;            // between the bracketed-paste markers
     bool PasteAfterCr = false;       // the last pasted byte was CR, so a LF now adds nothing
     int64_t LastInputMs = 0;         // when bytes last arrived
+    bool KeyboardProtocol = false;   // the terminal was told to report keys by the protocol
     std::vector<KeySequence> Extra;  // sequences the terminal's description adds
 };
 

@@ -1,6 +1,5 @@
 #include <langinfo.h>
 #include <locale.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -86,6 +85,7 @@ static void MeasureTerminal()
 static void ResumeSession()
 {
     EnterSession();
+    StartKeyboardProtocol();
     MeasureTerminal();
 }
 
@@ -140,18 +140,6 @@ static int64_t FrameWakeNs()
     return TerminalHost.FramePending ? FrameDueNs(TerminalHost.LastFrameNs) : TimeNever;
 }
 
-// Sleeps until wakeNs, a signal or input, and reads the input that came.
-// Never busy: one ppoll.
-static void WaitUntil(int64_t wakeNs)
-{
-    pollfd watched[2] = {{TerminalSignals.WakeRead, POLLIN, 0}, {TerminalRestore.InputFd, POLLIN, 0}};
-    timespec span {};
-    const bool bounded = WaitSpan(wakeNs, MonotonicNs(), span);
-    if (ppoll(watched, 2, bounded ? &span : nullptr, nullptr) <= 0) return;
-    if (watched[0].revents != 0) DrainWakePipe();
-    if (watched[1].revents != 0) ReadTerminalInput();
-}
-
 static void HoldWhileTooSmall()
 {
     TerminalHostRecord& host = TerminalHost;
@@ -188,9 +176,11 @@ void HostStart()
     PrepareLeaveBytes(facts.ShapeReset);
 
     InstallSignalHandlers();
+    OpenWaitSet();
     std::atexit([] { LeaveSession(false); });
     host.Started = true;
     EnterSession();
+    StartKeyboardProtocol();
     MeasureTerminal();
     ServiceSignals();
 }
@@ -243,6 +233,9 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
     host.Cells = cells;
     host.CursorColumn = cursorColumn;
     host.CursorRow = cursorRow;
+    // The first present after a key was read shows what the key did.
+    const bool carriesKey = host.KeyTaken;
+    host.KeyTaken = false;
     ServiceSignals();
     if (host.OutputFailed) return false;
     if (!FrameDiffers()) {
@@ -250,7 +243,7 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
         return true;
     }
     const int64_t nowNs = MonotonicNs();
-    if (nowNs < FrameDueNs(host.LastFrameNs)) {
+    if (!FrameGoesOutNow(nowNs, host.LastFrameNs, carriesKey, !KeyQueueEmpty(host.Keys))) {
         if (!host.FramePending) host.Statistics.HeldBack++;
         host.FramePending = true;
         return true;
@@ -275,8 +268,9 @@ bool HostKeyWaiting()
     TerminalHostRecord& host = TerminalHost;
     if (!host.Started) return !KeyQueueEmpty(host.Keys);
     ServiceSignals();
-    PollTerminalInput();
-    ResolveKeyTimeout(MonotonicNs());
+    const int64_t nowNs = MonotonicNs();
+    if (nowNs - host.InputSeenEmptyNs >= InputRecheckNs) PollTerminalInput(nowNs);
+    ResolveKeyTimeout(nowNs);
     return !KeyQueueEmpty(host.Keys);
 }
 
@@ -324,16 +318,53 @@ int16_t HostPrintBytes(std::string_view bytes)
     PrinterSend outcome;
     while ((outcome = SendToPrinter(piece, watched, PrinterStallMs)) == PrinterSend::Watched) {
         DrainWakePipe();
-        if (host.Started) PollTerminalInput();
+        if (host.Started) PollTerminalInput(MonotonicNs());
         ServiceSignals();
         if (HostBreakPending()) return IoDeviceWriteFault;
     }
     return PrinterSendCode(outcome);
 }
 
+unsigned HostDelayUntilKey(unsigned milliseconds)
+{
+    TerminalHostRecord& host = TerminalHost;
+    if (milliseconds == 0) return 0;
+    const int64_t startNs = NextDelayDeadline(host.DelayDeadlineNs, MonotonicNs(), 0);
+    unsigned pauses = milliseconds;
+    bool keySeen = false;
+    host.DelayDeadlineNs = startNs + int64_t(pauses) * NanosPerMs;
+    for (;;) {
+        ServiceSignals();
+        const int64_t nowNs = MonotonicNs();
+        ResolveKeyTimeout(nowNs);
+        if (!keySeen && (host.BreakPending || !KeyQueueEmpty(host.Keys))) {
+            keySeen = true;
+            pauses = PausesUntilSeen(startNs, nowNs, milliseconds);
+            host.DelayDeadlineNs = startNs + int64_t(pauses) * NanosPerMs;
+        }
+        PresentIfDue(nowNs);
+        if (nowNs >= host.DelayDeadlineNs) return pauses;
+        const int64_t decoderNs = keySeen ? TimeNever : DecoderWakeNs(KeyDecoderDeadline(host.Decoder), nowNs);
+        WaitUntil(std::min({host.DelayDeadlineNs, decoderNs, FrameWakeNs()}));
+    }
+}
+
 uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Random, n); }
 
 void HostRandomize() { SeedRandomSourceFromClock(TerminalHost.Random); }
+
+// An answer still on its way when the program ends would reach the shell as
+// typed text; a terminal answers at once, one far away within this.
+constexpr int64_t AnswerWaitNs = 100 * NanosPerMs;
+
+static void AwaitTerminalAnswer()
+{
+    TerminalHostRecord& host = TerminalHost;
+    // Too late to turn the protocol on now.
+    if (host.KeyboardProtocol == KeyboardProtocolState::Asked) host.KeyboardProtocol = KeyboardProtocolState::Absent;
+    const int64_t untilNs = MonotonicNs() + AnswerWaitNs;
+    while (host.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < untilNs) WaitUntil(untilNs);
+}
 
 void HostExit(int code, const char* diagnostic)
 {
@@ -344,6 +375,7 @@ void HostExit(int code, const char* diagnostic)
     const bool again = host.Exiting;
     host.Exiting = true;
     if (!again && host.Started && host.FramePending && !host.OutputFailed) WriteFrame(MonotonicNs());
+    if (!again && host.Started) AwaitTerminalAnswer();
     LeaveSession(false);
     if (diagnostic != nullptr) std::fprintf(stderr, "%s\n", diagnostic);
     std::exit(code);

@@ -22,6 +22,7 @@ enum class KeyRoute {
     Break,    // Ctrl-C: Ctrl-Break
     Suspend,  // Ctrl-Z, when job control can stop the process
     Drop,     // nothing the program could read
+    Answer,   // the terminal answering a question of the session's
 };
 
 // What the host does with one decoded key.

@@ -9,6 +9,7 @@
 
 KeyRoute RouteKey(const DecodedKey& key, bool canSuspend)
 {
+    if (key.Answer != AnswerNone) return KeyRoute::Answer;
     if (key.Code == KeyCtrlC) return KeyRoute::Break;
     if (key.Code == KeyCtrlZ && canSuspend) return KeyRoute::Suspend;
     if (key.Code == 0 && key.Scan == 0) return KeyRoute::Drop;
@@ -33,6 +34,9 @@ static void TakeDecodedKeys()
         case KeyRoute::Queue:
             if (host.Holding) break;
             if (QueueKey(host.Keys, key) != KeyQueued::Queued) HostBell();
+            break;
+        case KeyRoute::Answer:
+            TakeTerminalAnswer(key.Answer);
             break;
         case KeyRoute::Drop:
             break;
@@ -60,10 +64,14 @@ void ReadTerminalInput()
     EndForLostTerminal();
 }
 
-void PollTerminalInput()
+void PollTerminalInput(int64_t nowNs)
 {
     pollfd input{TerminalRestore.InputFd, POLLIN, 0};
-    if (poll(&input, 1, 0) > 0 && input.revents != 0) ReadTerminalInput();
+    if (poll(&input, 1, 0) > 0 && input.revents != 0) {
+        ReadTerminalInput();
+        return;
+    }
+    TerminalHost.InputSeenEmptyNs = nowNs;
 }
 
 void ResolveKeyTimeout(int64_t nowNs)
@@ -84,4 +92,8 @@ void HostTakeBreak()
     TerminalHost.Decoder.Pending.clear();
 }
 
-uint8_t HostReadKeyByte() { return TakeKeyByte(TerminalHost.Keys); }
+uint8_t HostReadKeyByte()
+{
+    TerminalHost.KeyTaken = true;
+    return TakeKeyByte(TerminalHost.Keys);
+}

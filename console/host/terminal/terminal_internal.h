@@ -17,6 +17,14 @@
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/terminal/terminal_pacing.h"
 
+// What the program knows of the terminal's progressive keyboard protocol.
+enum class KeyboardProtocolState {
+    Unasked,
+    Asked,    // the question is out, no answer yet
+    Spoken,   // it answered: the protocol is turned on whenever the session is
+    Absent,   // its device attributes came first: the legacy keys it is
+};
+
 struct TerminalHostRecord {
     bool Started = false;
     FrameSettings Settings;
@@ -41,10 +49,15 @@ struct TerminalHostRecord {
     KeyDecoder Decoder;
     std::vector<DecodedKey> Decoded;
     KeyQueue Keys;                       // key bytes the program has not read yet
+    int64_t InputSeenEmptyNs = TimeLongAgo;  // the last look that found no input waiting
+    int WaitSet = -1;                    // an epoll set of the wake pipe and the input, or -1
+    bool KeyTaken = false;               // a key byte was read since the last present
     bool BreakPending = false;
     bool BreakTaken = false;             // the console ends the program after a break
     bool Exiting = false;                // HostExit has begun
     bool CanSuspend = true;              // SIGTSTP was not ignored when we started
+    KeyboardProtocolState KeyboardProtocol = KeyboardProtocolState::Unasked;
+    bool AnswerAwaited = false;          // the device attributes asked for have not come yet
     int64_t DelayDeadlineNs = TimeLongAgo;
     RandomSource Random;
     TerminalOutputStatistics Statistics;
@@ -70,6 +83,9 @@ struct TerminalRestoreRecord {
     termios FoundOutput{};
     char LeaveBytes[128] = {};           // CAN, then SessionLeaveBytes
     size_t LeaveLength = 0;
+    char PoppingLeaveBytes[128] = {};    // CAN, the keyboard protocol's pop, then SessionLeaveBytes
+    size_t PoppingLeaveLength = 0;
+    volatile sig_atomic_t KeyboardPushed = 0;  // the keyboard protocol is on: leaving pops it first
 };
 
 extern TerminalRestoreRecord TerminalRestore;
@@ -143,10 +159,25 @@ void StopForJobControl();
 // terminal_input.cpp.
 // Reads what the terminal has sent, when poll said so, and decodes it.
 void ReadTerminalInput();
-// Reads without blocking whatever input is there.
-void PollTerminalInput();
+// Reads without blocking whatever input is there; nowNs is the time of the look.
+void PollTerminalInput(int64_t nowNs);
 void ResolveKeyTimeout(int64_t nowNs);
+
+// terminal_wait.cpp.
+// Makes the set of what a wait watches: the self-pipe and the input.
+void OpenWaitSet();
+// Sleeps until wakeNs (TimeNever: no limit), a signal or input, and reads the
+// input that came. Never busy: one system call.
+void WaitUntil(int64_t wakeNs);
 
 // terminal_host.cpp.
 // Leaves the session, stops, and comes back with a full repaint.
 void SuspendSession();
+
+// terminal_keyboard.cpp.
+// Right after the session is entered: asks the terminal about the keyboard
+// protocol the first time, and turns the protocol on again once it said yes.
+void StartKeyboardProtocol();
+// An answer to that question: CSI ? flags u turns the protocol on, device
+// attributes before it mean the terminal has none.
+void TakeTerminalAnswer(TerminalAnswer answer);

@@ -18,6 +18,15 @@ constexpr std::string_view SessionEnterBytes = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
 // DECSCUSR 0: the terminal's own default cursor shape, whatever the user set.
 constexpr std::string_view CursorShapeDefault = "\x1b[0 q";
 
+// The progressive keyboard protocol: the question whether the terminal
+// speaks it, sent with a request for the primary device attributes, which
+// every terminal answers, so that an answer to the latter arriving first
+// says no; turning on its disambiguation of keys (pushed on the terminal's
+// stack of modes for the screen in use); and taking that back.
+constexpr std::string_view KeyboardQueryBytes = "\x1b[?u\x1b[c";
+constexpr std::string_view KeyboardPushBytes = "\x1b[>1u";
+constexpr std::string_view KeyboardPopBytes = "\x1b[<u";
+
 // Everything the session changed, undone in reverse order: pen reset, cursor
 // shown and, with shapeReset (empty when the shape was never settable), its
 // shape put back, bracketed paste off, autowrap on, main screen.

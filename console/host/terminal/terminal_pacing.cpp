@@ -1,9 +1,23 @@
 #include "console/host/terminal/terminal_pacing.h"
 
+#include <algorithm>
+
 int64_t NextDelayDeadline(int64_t deadlineNs, int64_t nowNs, unsigned milliseconds)
 {
     if (deadlineNs < nowNs - DelayStallLimitNs) deadlineNs = nowNs;
     return deadlineNs + int64_t(milliseconds) * NanosPerMs;
+}
+
+unsigned PausesUntilSeen(int64_t startNs, int64_t seenNs, unsigned pauses)
+{
+    const int64_t elapsedNs = seenNs - startNs;
+    const int64_t ended = elapsedNs <= 0 ? 1 : (elapsedNs + NanosPerMs - 1) / NanosPerMs;
+    return unsigned(std::clamp<int64_t>(ended, 1, int64_t(pauses)));
+}
+
+bool FrameGoesOutNow(int64_t nowNs, int64_t lastFrameNs, bool carriesKey, bool keysWaiting)
+{
+    return (carriesKey && !keysWaiting) || nowNs >= FrameDueNs(lastFrameNs);
 }
 
 int64_t DecoderWakeNs(int64_t decoderDeadlineMs, int64_t nowNs)

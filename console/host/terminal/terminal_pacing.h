@@ -13,6 +13,10 @@ constexpr int64_t FrameIntervalNs = 16'666'667;
 // up (suspended, waiting at a prompt): the next pause starts afresh from now
 // instead of racing to catch up.
 constexpr int64_t DelayStallLimitNs = 200 * NanosPerMs;
+// A look at the terminal's input this soon after one that found none takes
+// its answer from that one: a wait that has just timed out saw no input, and
+// asking the kernel again costs a poll of the terminal every bug turn.
+constexpr int64_t InputRecheckNs = 200'000;
 // A wake time that never comes, and a moment long before any reading.
 constexpr int64_t TimeNever = INT64_MAX;
 constexpr int64_t TimeLongAgo = INT64_MIN / 4;
@@ -22,8 +26,20 @@ constexpr int64_t TimeLongAgo = INT64_MIN / 4;
 // lies more than DelayStallLimitNs behind now.
 int64_t NextDelayDeadline(int64_t deadlineNs, int64_t nowNs, unsigned milliseconds);
 
+// A pause of pauses milliseconds from startNs, cut short by a key first seen
+// at seenNs: it ends with the first whole millisecond at or after seenNs,
+// where a look after each 1 ms pause would have found the key. Never fewer
+// than one pause, never more than pauses.
+unsigned PausesUntilSeen(int64_t startNs, int64_t seenNs, unsigned pauses);
+
 // When the frame after one written at lastFrameNs may go out.
 constexpr int64_t FrameDueNs(int64_t lastFrameNs) { return lastFrameNs + FrameIntervalNs; }
+
+// Whether a changed frame may go out at nowNs. The cap holds back frames
+// that only the program's own pace changed; one that carries the effect of a
+// key the program has read goes out at once, unless further keys wait to be
+// read: the frame after the last of them shows theirs too.
+bool FrameGoesOutNow(int64_t nowNs, int64_t lastFrameNs, bool carriesKey, bool keysWaiting);
 
 // When a wait must end for the key decoder, given its deadline in
 // milliseconds (-1: none): never before the next whole millisecond after now,

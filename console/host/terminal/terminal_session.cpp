@@ -58,6 +58,9 @@ void PrepareLeaveBytes(std::string_view shapeReset)
     bytes += SessionLeaveBytes(shapeReset);
     std::memcpy(TerminalRestore.LeaveBytes, bytes.data(), bytes.size());
     TerminalRestore.LeaveLength = bytes.size();
+    bytes.insert(1, KeyboardPopBytes);
+    std::memcpy(TerminalRestore.PoppingLeaveBytes, bytes.data(), bytes.size());
+    TerminalRestore.PoppingLeaveLength = bytes.size();
 }
 
 static void SetModes(int fd, const termios& modes)
@@ -115,12 +118,18 @@ void LeaveSession(bool cancelPartial)
     if (TerminalRestore.Active != 0) {
         SetModes(TerminalRestore.InputFd, TerminalRestore.FoundInput);
         if (TerminalRestore.SeparateOutput) SetModes(TerminalRestore.OutputFd, TerminalRestore.FoundOutput);
+        // The keyboard protocol's mode belongs to the alternate screen: it is
+        // popped before that is left.
+        const bool popping = TerminalRestore.KeyboardPushed != 0;
+        const char* leave = popping ? TerminalRestore.PoppingLeaveBytes : TerminalRestore.LeaveBytes;
+        const size_t leaveLength = popping ? TerminalRestore.PoppingLeaveLength : TerminalRestore.LeaveLength;
         const size_t skip = cancelPartial ? 0 : 1;
-        if (!WriteWithin(TerminalRestore.LeaveBytes + skip, TerminalRestore.LeaveLength - skip, LeaveWaitMs)) {
+        if (!WriteWithin(leave + skip, leaveLength - skip, LeaveWaitMs)) {
             // The cut may fall inside a sequence: CAN ends it.
             tcflush(TerminalRestore.OutputFd, TCOFLUSH);
-            WriteWithin(TerminalRestore.LeaveBytes, TerminalRestore.LeaveLength, LeaveWaitAfterFlushMs);
+            WriteWithin(leave, leaveLength, LeaveWaitAfterFlushMs);
         }
+        TerminalRestore.KeyboardPushed = 0;
         TerminalRestore.Active = 0;
     }
     sigprocmask(SIG_SETMASK, &previous, nullptr);

@@ -153,6 +153,17 @@ void HostDelayMs(unsigned milliseconds)
     }
 }
 
+// Pause by pause, as the loop of single pauses would go: each one may give
+// the page its turn, and keys come in only then.
+unsigned HostDelayUntilKey(unsigned milliseconds)
+{
+    for (unsigned pauses = 1; pauses <= milliseconds; ++pauses) {
+        HostDelayMs(1);
+        if (WebHost.BreakPending || !WebHost.Keys.empty()) return pauses;
+    }
+    return milliseconds;
+}
+
 // The page's printer takes every byte: its paper is the panel below the
 // screen, and the bytes can be saved from there exactly as printed.
 void HostOpenPrinter(std::string_view name) { WebPageOpenPrinter(name.data(), int(name.size())); }

@@ -9,11 +9,16 @@
 
 #include "console/host/terminal/key_decoder.h"
 
-bool operator==(const DecodedKey& a, const DecodedKey& b) { return a.Code == b.Code && a.Scan == b.Scan; }
+bool operator==(const DecodedKey& a, const DecodedKey& b)
+{
+    return a.Code == b.Code && a.Scan == b.Scan && a.Answer == b.Answer;
+}
 
 void PrintTo(const DecodedKey& key, std::ostream* out)
 {
-    if (key.Code == 0)
+    if (key.Answer != AnswerNone)
+        *out << "answer " << int(key.Answer);
+    else if (key.Code == 0)
         *out << "scan " << int(key.Scan);
     else
         *out << "code " << int(key.Code);
@@ -25,6 +30,9 @@ using Keys = std::vector<DecodedKey>;
 
 DecodedKey Ext(uint8_t scan) { return DecodedKey{0, scan}; }
 DecodedKey Chr(uint8_t code) { return DecodedKey{code, 0}; }
+DecodedKey Ans(TerminalAnswer answer) { return DecodedKey{0, 0, answer}; }
+const DecodedKey Flags = Ans(AnswerKeyboardFlags);
+const DecodedKey Attributes = Ans(AnswerDeviceAttributes);
 
 constexpr uint8_t Up = 72, Down = 80, Left = 75, Right = 77, Home = 71, End = 79;
 constexpr uint8_t PgUp = 73, PgDn = 81, Ins = 82, Del = 83;
@@ -68,9 +76,10 @@ Keys DecodeReads(KeyDecoder& decoder, const std::vector<std::string>& reads)
     return keys;
 }
 
-Keys Decode(std::string_view bytes)
+Keys Decode(std::string_view bytes, bool protocol = false)
 {
     KeyDecoder decoder;
+    decoder.KeyboardProtocol = protocol;
     return DecodeReads(decoder, {std::string(bytes)});
 }
 
@@ -154,7 +163,31 @@ const std::vector<KeyCase> KeyCases = {
     {"utf-8", "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xFFz", {Chr('z')}},
     {"utf-8", "\xC3\033[A", {Ext(Up)}},
     {"answers", "\033[I\033[Oz", {Chr('z')}},
-    {"answers", "\033[?62;22c\033[>0;276;0cz", {Chr('z')}},
+    {"answers", "\033[?62;22c\033[>0;276;0cz", {Attributes, Chr('z')}},
+    {"answers", "\033[?0u\033[?62;cz", {Flags, Attributes, Chr('z')}},
+    {"answers", "\033[?u\033[?15u", {Flags, Flags}},
+    {"answers", "\033[?64;1;2;6;9;15;16;17;18;21;22;28;29;39;40cz", {Attributes, Chr('z')}},
+    {"answers", "\033[?25$y\033[?1;2Sz", {Chr('z')}},
+    {"protocol", "\033[27u\033[27;5u\033[27;1:1u\033[27;1:2u", {Chr(27), Chr(27), Chr(27), Chr(27)}},
+    {"protocol", "\033[121;3u\033[121;4u\033[121:89;4u", {Ext(AltY), Ext(AltY), Ext(AltY)}},
+    {"protocol", "\033[112;3u\033[110;3u\033[97;3u", {Ext(AltP), Ext(AltN), Ext(AltA)}},
+    {"protocol", "\033[49;3u\033[45;3u\033[47;3u", {Ext(120), Ext(130), Ext(53)}},
+    {"protocol", "\033[99;5u\033[122;5u\033[97;6u\033[99;7u", {Chr(3), Chr(26), Chr(1), Chr(3)}},
+    {"protocol", "\033[91;5u\033[93;5u\033[55;5u\033[32;5uz", {Chr(27), Chr(29), Chr(31), Chr('z')}},
+    {"protocol", "\033[13u\033[13;5u\033[13;3u\033[13;2u", {Chr(13), Chr(10), Ext(28), Chr(13)}},
+    {"protocol", "\033[9u\033[9;2u\033[9;5u", {Chr(9), Ext(ShiftTab), Chr(9)}},
+    {"protocol", "\033[127u\033[127;3u\033[127;5u", {Chr(8), Ext(14), Chr(8)}},
+    {"protocol", "\033[97u\033[97;2u\033[49;2u\033[233u", {Chr('a'), Chr('A'), Chr('1'), Chr(0x82)}},
+    {"protocol", "\033[97;2;65u\033[233;3u", {Chr('A'), Chr(0x82)}},
+    {"protocol", "\033[57399u\033[57408u\033[57411u\033[57414u", {Chr('0'), Chr('9'), Chr('*'), Chr(13)}},
+    {"protocol", "\033[57417u\033[57419;5u\033[57421;5u\033[57426u",
+     {Ext(Left), Ext(CtrlUp), Ext(CtrlPgUp), Ext(Del)}},
+    {"protocol", "\033[27;65u\033[1;129A\033[97;69u\033[1;197D", {Chr(27), Ext(Up), Chr(1), Ext(CtrlLeft)}},
+    {"protocol", "\033[97;1:3u\033[57441u\033[57428u\033[57427u\033[57376uz", {Chr('z')}},
+    {"protocol", "\033[1;5D\033[1;5C\033[1;3A\033[3;5~", {Ext(CtrlLeft), Ext(CtrlRight), Ext(AltUp), Ext(CtrlDel)}},
+    {"protocol", "\033[11~\033[12~\033[13~\033[14~\033[15;5~", {Ext(F1), Ext(F2), Ext(F3), Ext(F4), Ext(CtrlF5)}},
+    {"protocol", "\033[1;2P\033[1;5Q\033[17~\033[21~", {Ext(ShiftF1), Ext(95), Ext(F6), Ext(F10)}},
+    {"protocol", "\033[u\033[0u\033[97;99uz", {Chr('z')}},
     {"answers", "\033[24;80R\033[?1;2$yz", {Chr('z')}},
     {"answers", "\033]11;rgb:0000/0000/0000\007z", {Chr('z')}},
     {"answers", "\033]10;rgb:ffff/ffff/ffff\033\\z", {Chr('z')}},
@@ -169,44 +202,91 @@ const std::vector<KeyCase> KeyCases = {
     {"paste", "\033[200~a\003b\033[201~", {Chr('a'), Chr(3), Chr('b')}},
 };
 
+// What only a terminal told to use the keyboard protocol sends: its F1 to F4.
+const std::vector<KeyCase> ProtocolOnlyKeyCases = {
+    {"protocol", "\033[P\033[Q\033[R\033[S", {Ext(F1), Ext(F2), Ext(F3), Ext(F4)}},
+    {"protocol", "\033[E\033[Pz", {Ext(F1), Chr('z')}},
+};
+
+struct KeyTable {
+    const char* Name;
+    const std::vector<KeyCase>* Cases;
+    bool Protocol;   // the decoder is told the terminal uses the keyboard protocol
+};
+
+// Every terminal's forms decode the same whether or not the keyboard
+// protocol is on: a terminal that speaks it still sends many of them.
+const KeyTable KeyTables[] = {
+    {"legacy", &KeyCases, false},
+    {"protocol on", &KeyCases, true},
+    {"protocol only", &ProtocolOnlyKeyCases, true},
+};
+
 TEST(KeyDecoderTable, EachTerminalsSequencesGiveTheirKeys)
 {
-    for (const KeyCase& c : KeyCases) {
-        SCOPED_TRACE(std::string(c.Source) + " " + Visible(c.Bytes));
-        EXPECT_EQ(Decode(c.Bytes), c.Expected);
+    for (const KeyTable& table : KeyTables) {
+        for (const KeyCase& c : *table.Cases) {
+            SCOPED_TRACE(std::string(table.Name) + ": " + c.Source + " " + Visible(c.Bytes));
+            EXPECT_EQ(Decode(c.Bytes, table.Protocol), c.Expected);
+        }
     }
 }
 
 TEST(KeyDecoderTable, EverySplitPointGivesTheSameKeys)
 {
-    for (const KeyCase& c : KeyCases) {
-        for (size_t split = 1; split < c.Bytes.size(); ++split) {
-            SCOPED_TRACE(std::string(c.Source) + " " + Visible(c.Bytes.substr(0, split)) + " | " +
-                         Visible(c.Bytes.substr(split)));
-            KeyDecoder decoder;
-            EXPECT_EQ(DecodeReads(decoder, {c.Bytes.substr(0, split), c.Bytes.substr(split)}), c.Expected);
+    for (const KeyTable& table : KeyTables) {
+        for (const KeyCase& c : *table.Cases) {
+            for (size_t split = 1; split < c.Bytes.size(); ++split) {
+                SCOPED_TRACE(std::string(table.Name) + ": " + c.Source + " " + Visible(c.Bytes.substr(0, split)) +
+                             " | " + Visible(c.Bytes.substr(split)));
+                KeyDecoder decoder;
+                decoder.KeyboardProtocol = table.Protocol;
+                EXPECT_EQ(DecodeReads(decoder, {c.Bytes.substr(0, split), c.Bytes.substr(split)}), c.Expected);
+            }
         }
     }
 }
 
 TEST(KeyDecoderTable, OneByteAtATimeAndAllBackToBackGiveTheSameKeys)
 {
-    std::string all;
-    Keys expected;
-    for (const KeyCase& c : KeyCases) {
-        all += c.Bytes;
-        expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
-    }
-    EXPECT_EQ(Decode(all), expected);
+    for (const KeyTable& table : KeyTables) {
+        SCOPED_TRACE(table.Name);
+        std::string all;
+        Keys expected;
+        for (const KeyCase& c : *table.Cases) {
+            all += c.Bytes;
+            expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
+        }
+        EXPECT_EQ(Decode(all, table.Protocol), expected);
 
-    KeyDecoder decoder;
-    Keys keys;
-    for (const char c : all) {
-        DecodeKeyBytes(decoder, std::string_view(&c, 1), StartMs, keys);
-        DecodeKeyTimeout(decoder, StartMs + KeyEscapeTimeoutMs - 1, keys);
+        KeyDecoder decoder;
+        decoder.KeyboardProtocol = table.Protocol;
+        Keys keys;
+        for (const char c : all) {
+            DecodeKeyBytes(decoder, std::string_view(&c, 1), StartMs, keys);
+            DecodeKeyTimeout(decoder, StartMs + KeyEscapeTimeoutMs - 1, keys);
+        }
+        DecodeKeyTimeout(decoder, LongAfterMs, keys);
+        EXPECT_EQ(keys, expected);
     }
-    DecodeKeyTimeout(decoder, LongAfterMs, keys);
-    EXPECT_EQ(keys, expected);
+}
+
+TEST(KeyDecoderTable, OutsideTheProtocolABareCsiPIsNoFunctionKey)
+{
+    EXPECT_EQ(Decode("\033[P\033[Sz"), Keys{Chr('z')}) << "the FreeBSD console's F4 comes from terminfo";
+}
+
+TEST(KeyDecoderEscape, TheProtocolsEscapeNeedsNoTimeout)
+{
+    KeyDecoder decoder;
+    decoder.KeyboardProtocol = true;
+    Keys keys;
+    DecodeKeyBytes(decoder, "\033[27u", StartMs, keys);
+    EXPECT_EQ(keys, Keys{Chr(27)}) << "seen in the read it came in";
+    EXPECT_EQ(KeyDecoderDeadline(decoder), -1) << "nothing is left waiting for a timeout";
+    DecodeKeyBytes(decoder, "\033[27", StartMs + 1, keys);
+    DecodeKeyBytes(decoder, "u", StartMs + 2, keys);
+    EXPECT_EQ(keys, (Keys{Chr(27), Chr(27)})) << "a report split across reads is still one Escape";
 }
 
 TEST(KeyDecoderAlt, EveryLetterInEitherCaseGivesItsPcScanCode)
@@ -417,7 +497,7 @@ TEST(KeyDecoderRobustness, RandomGarbageGivesOnlyWellFormedKeysAndStaysBounded)
         if (random() % 3 == 0) DecodeKeyTimeout(decoder, nowMs + int64_t(random() % 200), keys);
         ASSERT_LE(decoder.Pending.size(), KeyPendingCapBytes);
         for (const DecodedKey& key : keys) {
-            ASSERT_TRUE(key.Code != 0 || KeyScanKnown(key.Scan)) << "scan " << int(key.Scan);
+            ASSERT_TRUE(key.Code != 0 || key.Answer != AnswerNone || KeyScanKnown(key.Scan)) << "scan " << int(key.Scan);
         }
         keys.clear();
     }

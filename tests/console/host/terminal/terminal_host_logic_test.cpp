@@ -40,6 +40,48 @@ TEST(DelayDeadline, RunsOnFromTheLastDeadlineUnlessStalled)
     }
 }
 
+TEST(DelayDeadline, AKeySeenInsideAPauseEndsItAtTheNextWholeMillisecond)
+{
+    struct Case {
+        const char* what;
+        int64_t seen;   // after the pause's start
+        unsigned pauses;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"a key waiting at the start still waits for the first pause", 0, 5, 1},
+        {"a key seen early in the first pause", Ms / 3, 5, 1},
+        {"a key seen at the end of the first pause", Ms, 5, 1},
+        {"a key seen just after it", Ms + 1, 5, 2},
+        {"a key seen in the fourth pause", 3 * Ms + Ms / 2, 6, 4},
+        {"a key seen at the last pause's end", 6 * Ms, 6, 6},
+        {"a key seen after a late wake-up", 9 * Ms, 6, 6},
+        {"a clock read before the start", -Ms, 3, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PausesUntilSeen(BootNs, BootNs + c.seen, c.pauses), c.expected) << c.what;
+}
+
+TEST(FrameCap, HoldsBackFramesOfThePaceButNotTheFrameOfAKey)
+{
+    struct Case {
+        const char* what;
+        int64_t sinceLast;
+        bool carriesKey;
+        bool keysWaiting;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"bugs alone, just after a frame", Ms, false, false, false},
+        {"bugs alone, a moment before the interval ends", FrameIntervalNs - 1, false, false, false},
+        {"bugs alone, once the interval is over", FrameIntervalNs, false, false, true},
+        {"a key's effect, just after a frame", Ms, true, false, true},
+        {"a key's effect with more keys still to read", Ms, true, true, false},
+        {"a key's effect with more keys, once the interval is over", FrameIntervalNs, true, true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameGoesOutNow(BootNs + c.sinceLast, BootNs, c.carriesKey, c.keysWaiting), c.expected) << c.what;
+}
+
 // A sleeper that always wakes late: the pace must still match the sum of the
 // pauses, off by no more than one wake-up's lateness, however many pauses.
 TEST(DelayDeadline, PaceOfManyPausesMatchesTheirSum)

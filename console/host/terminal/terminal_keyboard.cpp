@@ -1,0 +1,51 @@
+#include "console/host/terminal/terminal_internal.h"
+#include "console/host/terminal/terminal_modes.h"
+
+static void WriteOrFail(std::string_view bytes)
+{
+    if (!WriteTerminal(bytes)) TerminalHost.OutputFailed = true;
+}
+
+// Marked before it is written: a signal in between pops a mode never
+// pushed, which a terminal takes as nothing to undo, rather than leaving one
+// pushed.
+static void PushKeyboardProtocol()
+{
+    TerminalRestore.KeyboardPushed = 1;
+    WriteOrFail(KeyboardPushBytes);
+}
+
+void StartKeyboardProtocol()
+{
+    TerminalHostRecord& host = TerminalHost;
+    switch (host.KeyboardProtocol) {
+    case KeyboardProtocolState::Unasked:
+    case KeyboardProtocolState::Asked:
+        // Asked again after a suspend that came before the answers: they
+        // may have gone to the shell.
+        host.KeyboardProtocol = KeyboardProtocolState::Asked;
+        host.AnswerAwaited = true;
+        WriteOrFail(KeyboardQueryBytes);
+        break;
+    case KeyboardProtocolState::Spoken:
+        PushKeyboardProtocol();
+        break;
+    case KeyboardProtocolState::Absent:
+        break;
+    }
+}
+
+void TakeTerminalAnswer(TerminalAnswer answer)
+{
+    TerminalHostRecord& host = TerminalHost;
+    const bool asked = host.KeyboardProtocol == KeyboardProtocolState::Asked;
+    if (answer == AnswerDeviceAttributes) {
+        host.AnswerAwaited = false;
+        if (asked) host.KeyboardProtocol = KeyboardProtocolState::Absent;
+        return;
+    }
+    if (answer != AnswerKeyboardFlags || !asked) return;
+    host.KeyboardProtocol = KeyboardProtocolState::Spoken;
+    host.Decoder.KeyboardProtocol = true;
+    if (TerminalRestore.Active != 0) PushKeyboardProtocol();
+}
