@@ -114,9 +114,9 @@ test('every key of the table gives its key bytes, or none and stays the browser\
         }
         // A marker after the key: it is the only key more, whether the key
         // under test gave one or none.
-        await sendKey(page, { key: 'm', code: 'KeyM' });
+        await sendKey(page, { key: 'z', code: 'KeyZ' });
         const screen = await waitForScreen(page, (s) => countShown(s) === count + 1, 'the marker after ' + what);
-        assert.equal(keyShown(screen), 'KEY 109', 'nothing more came with ' + what);
+        assert.equal(keyShown(screen), 'KEY 122', 'nothing more came with ' + what);
         count++;
         const taken = await page.evaluate((from) => window.keysPrevented.slice(from), prevented);
         assert.equal(taken[0], expected !== null, what + (expected !== null ? ' is taken from the browser' : ' stays the browser\'s'));
@@ -142,8 +142,8 @@ test('the keyboard buffer holds 15 keys, as the PC\'s does: more typed at once a
             canvas.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', code: 'KeyX', bubbles: true, cancelable: true }));
     });
     await waitForScreen(page, (screen) => countShown(screen) === 15, 'the fifteen keys the buffer held');
-    await sendKey(page, { key: 'm', code: 'KeyM' });
-    const screen = await waitForScreen(page, (s) => keyShown(s) === 'KEY 109', 'the marker');
+    await sendKey(page, { key: 'z', code: 'KeyZ' });
+    const screen = await waitForScreen(page, (s) => keyShown(s) === 'KEY 122', 'the marker');
     assert.equal(countShown(screen), 16, 'the five keys that did not fit never came');
     await page.close();
 });
