@@ -4,7 +4,8 @@
 // on the canvas in the PC's own font and colours, blinking at the adapter's
 // rate; the waits that give the browser its turn; the end page; and the
 // printer's paper below the screen. window.crawly lets tests and benchmarks
-// read back what the canvas shows.
+// read back what the canvas shows. Each frame drawn with a change is a
+// "screendrawn" event on the canvas, and the program's end a "programend".
 
 (function () {
     const Columns = 80;
@@ -184,6 +185,7 @@
         if (last >= 0 || cursorMoved) {
             stats.frames++;
             stats.lastDrawMs = performance.now();
+            canvas.dispatchEvent(new Event('screendrawn'));
         } else {
             stats.framesWithoutChange++;
         }
@@ -209,13 +211,25 @@
         blinkTimer = setTimeout(requestFrame, next - now + 1);
     }
 
+    // The screen takes the width of its place on the page, and the height
+    // the title and the lines below leave; with controls beside it, the
+    // window's height below the title.
+    const screenArea = element('screen-area');
     function fitScreen() {
         const ratio = window.devicePixelRatio || 1;
-        // Room for the title and the lines below the screen.
-        const availableWidth = document.documentElement.clientWidth - 32;
-        const availableHeight = window.innerHeight - 150;
-        const scale = Math.max(1, Math.floor(Math.min((availableWidth * ratio) / width, (availableHeight * ratio) / height)));
-        screenScale = scale / ratio;
+        const availableWidth = screenArea.clientWidth;
+        const besideOthers = availableWidth < element('play').clientWidth - 1;
+        const top = screenArea.getBoundingClientRect().top + window.scrollY;
+        const availableHeight = window.innerHeight - (besideOthers ? top + 12 : 150);
+        const fit = Math.min(availableWidth / width, availableHeight / height);
+        // Whole device pixels per screen pixel keep every glyph sharp where the
+        // screen fits at one CSS pixel per pixel. A narrower display gets the
+        // width it has: nearest pixels as long as each screen pixel has a
+        // device pixel, smoothed below that, where dropping pixels would drop
+        // the glyphs' lines.
+        const narrow = availableWidth < width;
+        screenScale = narrow ? fit : Math.max(1, Math.floor(fit * ratio)) / ratio;
+        canvas.style.imageRendering = screenScale * ratio >= 1 ? '' : 'auto';
         canvas.style.width = width * screenScale + 'px';
         canvas.style.height = height * screenScale + 'px';
         if (drawnValid) placeCursor();
@@ -412,14 +426,19 @@
             element('end-status').textContent = describeExit(code, diagnostic);
             element('end').hidden = false;
             element('restart').focus();
+            canvas.dispatchEvent(new Event('programend'));
             return new Promise(() => {});
         },
     };
 
+    let started = false;
     window.Module = {
         page,
         preRun: [fetchFiles],
-        onRuntimeInitialized: buildGlyphs,
+        onRuntimeInitialized: () => {
+            buildGlyphs();
+            started = true;
+        },
         onAbort: (what) => showFailure('The program could not be started (' + what + '). Reload the page to try again.'),
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
@@ -432,6 +451,8 @@
         glyphText: (code) => glyphTexts[code],
         stats,
         exitStatus: () => exitStatus,
+        // The program can be called: it has started and not ended.
+        running: () => started && exitStatus === null,
         printer: () => ({ name: printer.name, bytes: Array.from(printedBytes()), sheets: printedSheets() }),
         display: { monochrome, cellWidth: display.cellWidth, cellHeight: display.cellHeight, cursorLines: display.cursorLines },
     };
@@ -452,6 +473,7 @@
         location.search = monochromeSwitch.checked ? '?mono' : '';
     });
     window.addEventListener('resize', fitScreen);
+    new ResizeObserver(fitScreen).observe(screenArea);
     fitScreen();
     canvas.focus();
     showFocus();

@@ -47,28 +47,36 @@ static int64_t MonotonicNs()
     return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-static EM_BOOL TakeKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
+// A key for the program, or for the browser when the mapping leaves it
+// there; true when the program took it.
+static bool TakeKey(const WebKeyEvent& event)
 {
     WebHostRecord& host = WebHost;
-    if (host.Ended) return EM_FALSE;
-    const WebKey key = MapWebKey(WebKeyEvent{event->key, event->code, event->ctrlKey != 0, event->altKey != 0,
-                                             event->shiftKey != 0, event->metaKey != 0});
+    if (host.Ended) return false;
+    const WebKey key = MapWebKey(event);
     switch (key.Route) {
     case WebKeyRoute::Browser:
-        return EM_FALSE;
+        return false;
     case WebKeyRoute::Break:
         host.BreakPending = true;
         break;
     case WebKeyRoute::Queue:
         if (host.Keys.size() >= WebKeyBufferKeys) {
             WebPageBell();
-            return EM_TRUE;
+            return true;
         }
         host.Keys.push_back(key);
         break;
     }
     WebPageWake();
-    return EM_TRUE;
+    return true;
+}
+
+static EM_BOOL TakeKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
+{
+    const bool taken = TakeKey(WebKeyEvent{event->key, event->code, event->ctrlKey != 0, event->altKey != 0,
+                                           event->shiftKey != 0, event->metaKey != 0});
+    return taken ? EM_TRUE : EM_FALSE;
 }
 
 void HostStart()
@@ -182,6 +190,26 @@ void HostExit(int code, const char* diagnostic)
 {
     WebHost.Ended = true;
     for (;;) WebPageExit(code, diagnostic);
+}
+
+// The modifier bits of a key the page gives, as the browser's input
+// protocol numbers them.
+enum WebModifierBit {
+    WebModifierAlt = 1,
+    WebModifierCtrl = 2,
+    WebModifierMeta = 4,
+    WebModifierShift = 8,
+};
+
+// The page's on-screen controls, its text box and gamepads give the keydown a
+// keyboard sends for their key, which goes the keyboard's way from here: the
+// program gets exactly the keyboard's bytes. 1 when the program took the key.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebHostPressKey(const char* key, const char* code, int modifiers)
+{
+    return TakeKey(WebKeyEvent{key, code, (modifiers & WebModifierCtrl) != 0, (modifiers & WebModifierAlt) != 0,
+                               (modifiers & WebModifierShift) != 0, (modifiers & WebModifierMeta) != 0})
+               ? 1
+               : 0;
 }
 
 // The benchmarks compare the pauses a round asked for with the time it took.

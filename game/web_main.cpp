@@ -1,0 +1,12 @@
+#include <emscripten/emscripten.h>
+
+#include "game/game_state.h"
+#include "game/program_start.h"
+
+// The game on a web page, which has no command line: it starts at once.
+int main() { RunProgram(); }
+
+// Which of its controls the page shows follows what the program is doing: a
+// round while bugs are on the playfield, the bug-count prompt otherwise (the
+// prompt sets the count to 0 before it waits for the answer).
+extern "C" EMSCRIPTEN_KEEPALIVE int WebGameInRound() { return GameState.BugCount > 0 ? 1 : 0; }
