@@ -82,9 +82,13 @@
 
     // A gamepad in the browser's standard layout: its direction pad and left
     // stick are the arrows everywhere, its other buttons by what the program
-    // does.
-    const PadButtonNames = { 0: 'A', 1: 'B', 2: 'X', 3: 'Y', 4: 'LB', 5: 'RB', 9: 'Start' };
-    const PadDirections = { 12: 'Up', 13: 'Down', 14: 'Left', 15: 'Right' };
+    // does. The stick's parts are its two axes' ends.
+    const PadButtonNames = {
+        0: 'A', 1: 'B', 2: 'X', 3: 'Y', 4: 'LB', 5: 'RB', 9: 'Start',
+        12: 'Pad up', 13: 'Pad down', 14: 'Pad left', 15: 'Pad right',
+        'x-': 'Stick left', 'x+': 'Stick right', 'y-': 'Stick up', 'y+': 'Stick down',
+    };
+    const PadDirections = { 12: 'Up', 13: 'Down', 14: 'Left', 15: 'Right', 'x-': 'Left', 'x+': 'Right', 'y-': 'Up', 'y+': 'Down' };
     const PadButtons = {
         prompt: { 0: 'Enter', 1: 'Escape', 9: 'Enter' },
         round: { 0: 'Enter', 1: 'k', 2: 'f', 3: 'Tab', 4: 'Space', 5: 'Space', 9: 'Escape' },
@@ -273,11 +277,7 @@
     const padHeld = new Set();
 
     function padKey(holder) {
-        const [, part] = holder.split(':');
-        if (part === 'x-') return 'Left';
-        if (part === 'x+') return 'Right';
-        if (part === 'y-') return 'Up';
-        if (part === 'y+') return 'Down';
+        const part = holder.split(':')[1];
         return PadDirections[part] || (PadButtons[mode] || {})[part];
     }
 
@@ -339,7 +339,10 @@
         play.classList.toggle('with-controls', controlsSwitch.checked);
         if (!controlsSwitch.checked) releaseAll('pointer');
     };
-    controlsSwitch.addEventListener('change', showControls);
+    controlsSwitch.addEventListener('change', () => {
+        showControls();
+        canvas.focus();
+    });
     showControls();
     followProgram();
 
@@ -354,12 +357,14 @@
                 for (const button of set.querySelectorAll('button'))
                     rows.push([set.dataset.set, button.getAttribute('aria-label'), button.dataset.key]);
             for (const set of Object.keys(setElements)) {
-                for (const [button, name] of Object.entries(PadDirections)) rows.push([set + ' gamepad', 'button ' + button, name]);
-                for (const [button, name] of Object.entries(PadButtons[set])) rows.push([set + ' gamepad', PadButtonNames[button], name]);
+                for (const [part, name] of Object.entries({ ...PadDirections, ...PadButtons[set] }))
+                    rows.push([set + ' gamepad', PadButtonNames[part], name]);
             }
             return rows;
         },
         mode: () => mode,
+        // The keys held down now, by finger, mouse or gamepad.
+        held: () => [...held.values()],
         give,
     };
 })();

@@ -8,21 +8,14 @@ const fs = require('fs');
 const path = require('path');
 const { test } = require('node:test');
 const { useBrowser, openPage, readScreen, waitForScreen, waitForEnd, pressKeys } = require('./support/browser.js');
-const { VgaColours, MonoColours, loadTitleScreen, differences, shootScreen, blurredPixels } = require('./support/screen_checks.js');
-
-const TitleScreen = loadTitleScreen();
-const AnswerColumn = TitleScreen.answerColumn;
-const PromptRow = TitleScreen.promptRow;
-const Wall = 0xdb;
-const Blink = 0x80;
+const { VgaColours, MonoColours, differences, shootScreen, blurredPixels } = require('./support/screen_checks.js');
+const {
+    TitleScreen, AnswerColumn, PromptRow, Wall, Blink, promptWaiting, titleShown, answerShown, bugsOnField, roundShown, cursorOn,
+} = require('./support/game_checks.js');
 // Where the tests leave their screenshots; the README's comes from here.
 const ShotDir = path.join(path.dirname(process.env.CRAWLY_TITLE_SCREEN), 'screenshots');
 
 const shared = useBrowser();
-
-const promptWaiting = (screen) =>
-    screen.cursor.visible && screen.cursor.column === AnswerColumn && screen.cursor.row === PromptRow;
-const titleShown = (screen) => promptWaiting(screen) && differences(screen, TitleScreen) === '';
 
 async function openGame(options) {
     const page = await openPage(shared.session, 'index.html', options);
@@ -30,25 +23,10 @@ async function openGame(options) {
     return page;
 }
 
-function answerShown(text) {
-    return (screen) => screen.text(PromptRow, AnswerColumn, AnswerColumn + 1) === text.padEnd(2);
-}
-
-function bugsOnField(screen) {
-    let bugs = 0;
-    for (let row = 3; row <= 23; row++)
-        for (let column = 3; column <= 78; column++) if ('x\u25c4\u03a9+o'.includes(screen.cell(column, row).text)) bugs++;
-    return bugs;
-}
-
 async function startRound(page, bugs) {
     for (const digit of String(bugs)) await page.keyboard.press(digit);
     await page.keyboard.press('Enter');
-    return waitForScreen(
-        page,
-        (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF' && bugsOnField(screen) === bugs,
-        'a round with ' + bugs + ' bugs',
-    );
+    return waitForScreen(page, roundShown(bugs), 'a round with ' + bugs + ' bugs');
 }
 
 test('the title screen shows cell for cell, in the VGA colours, crisply scaled, its lines unbroken', async () => {
@@ -119,13 +97,13 @@ test('a round: walls drawn and erased, Enter, F, K with the spray flash, Tab, Sp
     await pressKeys(page, ['Tab', 'Enter']);
     await waitForScreen(page, (screen) => screen.text(1, 60, 67) === 'WALL ON ', 'WALL ON');
     await pressKeys(page, ['ArrowRight', 'ArrowRight', 'ArrowRight']);
-    let screen = await waitForScreen(page, (s) => s.cell(43, 12).code === Wall && (s.cell(43, 12).attribute & Blink) !== 0, 'the cursor three cells on');
+    let screen = await waitForScreen(page, cursorOn(43, 12), 'the cursor three cells on');
     for (const column of [40, 41, 42]) {
         assert.equal(screen.cell(column, 12).code, Wall, `a wall at ${column}`);
         assert.equal(screen.cell(column, 12).attribute & Blink, 0, `the wall at ${column} does not blink`);
     }
     await pressKeys(page, ['Enter', 'ArrowLeft']);
-    screen = await waitForScreen(page, (s) => s.text(1, 60, 67) === 'WALL OFF' && (s.cell(42, 12).attribute & Blink) !== 0, 'the cursor back on 42');
+    screen = await waitForScreen(page, (s) => s.text(1, 60, 67) === 'WALL OFF' && cursorOn(42, 12)(s), 'the cursor back on 42');
     assert.equal(screen.cell(43, 12).text, ' ', 'moving with Wall Draw off erases');
     assert.equal(screen.cell(41, 12).code, Wall);
 

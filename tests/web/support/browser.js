@@ -64,11 +64,11 @@ function useBrowser() {
     return shared;
 }
 
-// Opens a page of the site (or of the test pages) at 1280 x 1024 and waits
-// until the program has drawn its first screen.
+// Opens a page of the site (or of the test pages) at 1280 x 1024, or in
+// options.viewport, and waits until the program has drawn its first screen.
 async function openPage(session, address, options = {}) {
     const page = await session.browser.newPage();
-    await page.setViewport({ width: options.width || 1280, height: options.height || 1024 });
+    await page.setViewport(options.viewport || { width: options.width || 1280, height: options.height || 1024 });
     page.problems = [];
     page.on('pageerror', (error) => page.problems.push(error.message));
     if (options.beforeLoad) await options.beforeLoad(page);
