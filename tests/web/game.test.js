@@ -10,7 +10,7 @@ const { test } = require('node:test');
 const { useBrowser, openPage, readScreen, waitForScreen, waitForEnd, pressKeys } = require('./support/browser.js');
 const { VgaColours, MonoColours, differences, shootScreen, blurredPixels } = require('./support/screen_checks.js');
 const {
-    TitleScreen, AnswerColumn, PromptRow, Wall, Blink, promptWaiting, titleShown, answerShown, bugsOnField, roundShown, cursorOn,
+    TitleScreen, AnswerColumn, PromptRow, promptWaiting, titleShown, answerShown, bugsOnField, roundShown, drawWallsAndToggleFood,
 } = require('./support/game_checks.js');
 // Where the tests leave their screenshots; the README's comes from here.
 const ShotDir = path.join(path.dirname(process.env.CRAWLY_TITLE_SCREEN), 'screenshots');
@@ -92,25 +92,9 @@ test('the prompt takes typing and Backspace, refuses 25 and ends the program on 
 
 test('a round: walls drawn and erased, Enter, F, K with the spray flash, Tab, Space, then Escape back to the title', async () => {
     const page = await openGame();
-    // Tab first: with boring disabled no borer can eat the walls under test.
     await startRound(page, 1);
-    await pressKeys(page, ['Tab', 'Enter']);
-    await waitForScreen(page, (screen) => screen.text(1, 60, 67) === 'WALL ON ', 'WALL ON');
-    await pressKeys(page, ['ArrowRight', 'ArrowRight', 'ArrowRight']);
-    let screen = await waitForScreen(page, cursorOn(43, 12), 'the cursor three cells on');
-    for (const column of [40, 41, 42]) {
-        assert.equal(screen.cell(column, 12).code, Wall, `a wall at ${column}`);
-        assert.equal(screen.cell(column, 12).attribute & Blink, 0, `the wall at ${column} does not blink`);
-    }
-    await pressKeys(page, ['Enter', 'ArrowLeft']);
-    screen = await waitForScreen(page, (s) => s.text(1, 60, 67) === 'WALL OFF' && cursorOn(42, 12)(s), 'the cursor back on 42');
-    assert.equal(screen.cell(43, 12).text, ' ', 'moving with Wall Draw off erases');
-    assert.equal(screen.cell(41, 12).code, Wall);
-
-    await page.keyboard.press('f');
-    await waitForScreen(page, (s) => s.text(1, 74, 80) === 'FOOD   ', 'FOOD');
-    await page.keyboard.press('f');
-    await waitForScreen(page, (s) => s.text(1, 74, 80) === 'NO FOOD', 'NO FOOD');
+    const keys = { Boring: 'Tab', Wall: 'Enter', Right: 'ArrowRight', Left: 'ArrowLeft', Food: 'f' };
+    await drawWallsAndToggleFood(page, (name) => page.keyboard.press(keys[name]));
 
     // Every background the spray's area shows, frame by frame, from before the
     // key to after its flash.

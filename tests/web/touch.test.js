@@ -11,7 +11,7 @@ const path = require('path');
 const { test } = require('node:test');
 const { useBrowser, openPage, readScreen, waitForScreen } = require('./support/browser.js');
 const { VgaColours, shootScreen, blurredPixels } = require('./support/screen_checks.js');
-const { Wall, titleShown, answerShown, roundShown, cursorOn } = require('./support/game_checks.js');
+const { Wall, titleShown, answerShown, roundShown, cursorOn, wallDrawShown, drawWallsAndToggleFood } = require('./support/game_checks.js');
 const { openOnPhone, advanceClock, keysGiven, control, middleOf, tap, tapEach, touchDown } = require('./support/touch.js');
 
 const ShotDir = path.join(path.dirname(process.env.CRAWLY_TITLE_SCREEN), 'screenshots');
@@ -56,25 +56,13 @@ test('on a phone the digit pad answers the prompt, and the round\'s controls tak
     await page.close();
 });
 
-test('a round by touch: the direction pad draws and erases walls, Food, Spray and Exit change the cells', async () => {
+test('a round by touch: the direction pad draws and erases walls, Wall, Food, Spray and Exit change the cells', async () => {
     const page = await openGameOnPhone();
     await startRoundByTouch(page, 1);
-    // Boring first: with it disabled no borer can eat the walls under test.
-    await tapEach(page, ['Boring (Tab)', 'Wall (Enter)']);
-    await waitForScreen(page, (screen) => screen.text(1, 60, 67) === 'WALL ON ', 'WALL ON');
-    await tapEach(page, ['Right', 'Right', 'Right']);
-    let screen = await waitForScreen(page, cursorOn(43, 12), 'the cursor three cells on');
-    for (const column of [40, 41, 42]) assert.equal(screen.cell(column, 12).code, Wall, `a wall at ${column}`);
-    await tapEach(page, ['Wall (Enter)', 'Left']);
-    screen = await waitForScreen(page, (s) => s.text(1, 60, 67) === 'WALL OFF' && cursorOn(42, 12)(s), 'the cursor back on 42');
-    assert.equal(screen.cell(43, 12).text, ' ', 'moving with Wall Draw off erases');
+    const controls = { Boring: 'Boring (Tab)', Wall: 'Wall (Enter)', Food: 'Food (F)' };
+    await drawWallsAndToggleFood(page, (name) => tap(page, controls[name] || name));
     await tapEach(page, ['Down', 'Up']);
     await waitForScreen(page, cursorOn(42, 12), 'the cursor down and up again');
-
-    await tap(page, 'Food (F)');
-    await waitForScreen(page, (s) => s.text(1, 74, 80) === 'FOOD   ', 'FOOD');
-    await tap(page, 'Food (F)');
-    await waitForScreen(page, (s) => s.text(1, 74, 80) === 'NO FOOD', 'NO FOOD');
     await tap(page, 'Spray (K)');
     await waitForScreen(page, (s) => s.text(25, 70, 72) === '14 ', 'one spray used');
     await tapEach(page, ['Slow (Space)', 'Slow (Space)']);
@@ -92,7 +80,7 @@ test('a held arrow goes at once, again after half a second and then 10.9 times a
     const page = await openGameOnPhone();
     await startRoundByTouch(page, 1);
     await tapEach(page, ['Boring (Tab)', 'Wall (Enter)']);
-    await waitForScreen(page, (screen) => screen.text(1, 60, 67) === 'WALL ON ', 'WALL ON');
+    await waitForScreen(page, wallDrawShown(true), 'WALL ON');
     const before = await keysGiven(page);
     const finger = await touchDown(page, 'Right');
     await waitForScreen(page, cursorOn(41, 12), 'the cursor one on while the finger is down');

@@ -3,6 +3,8 @@
 // with the prompt waiting, the prompt's answer, the bugs on the playfield and
 // the cursor's blinking block.
 
+const assert = require('node:assert/strict');
+const { waitForScreen } = require('./browser.js');
 const { loadTitleScreen, differences } = require('./screen_checks.js');
 
 const TitleScreen = loadTitleScreen();
@@ -35,7 +37,36 @@ function roundShown(bugs) {
 const cursorOn = (column, row) => (screen) =>
     screen.cell(column, row).code === Wall && (screen.cell(column, row).attribute & Blink) !== 0;
 
+const wallDrawShown = (on) => (screen) => screen.text(1, 60, 67) === (on ? 'WALL ON ' : 'WALL OFF');
+
+// The round's keys from its start, however the test gives them: press(name)
+// gives 'Boring', 'Wall', 'Right', 'Left' or 'Food'. Boring first: with it
+// disabled no borer can eat the walls under test. Then Wall Draw on, three
+// walls drawn, Wall Draw off, one step back erasing, and the food attractor
+// on and off.
+async function drawWallsAndToggleFood(page, press) {
+    await press('Boring');
+    await press('Wall');
+    await waitForScreen(page, wallDrawShown(true), 'WALL ON');
+    for (let step = 0; step < 3; step++) await press('Right');
+    let screen = await waitForScreen(page, cursorOn(43, 12), 'the cursor three cells on');
+    for (const column of [40, 41, 42]) {
+        assert.equal(screen.cell(column, 12).code, Wall, `a wall at ${column}`);
+        assert.equal(screen.cell(column, 12).attribute & Blink, 0, `the wall at ${column} does not blink`);
+    }
+    await press('Wall');
+    await press('Left');
+    screen = await waitForScreen(page, (s) => wallDrawShown(false)(s) && cursorOn(42, 12)(s), 'the cursor back on 42');
+    assert.equal(screen.cell(43, 12).text, ' ', 'moving with Wall Draw off erases');
+    assert.equal(screen.cell(41, 12).code, Wall);
+
+    await press('Food');
+    await waitForScreen(page, (s) => s.text(1, 74, 80) === 'FOOD   ', 'FOOD');
+    await press('Food');
+    await waitForScreen(page, (s) => s.text(1, 74, 80) === 'NO FOOD', 'NO FOOD');
+}
+
 module.exports = {
     TitleScreen, AnswerColumn, PromptRow, Wall, Blink,
-    promptWaiting, titleShown, answerShown, bugsOnField, roundShown, cursorOn,
+    promptWaiting, titleShown, answerShown, bugsOnField, roundShown, cursorOn, wallDrawShown, drawWallsAndToggleFood,
 };
