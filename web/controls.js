@@ -110,11 +110,23 @@
     };
     const stats = { given: 0 };
 
+    // The host reads the key's name and code from two halves of its own
+    // room, each NUL-terminated UTF-8 cut to fit.
+    const KeyTextBytes = 32;
+    const encoder = new TextEncoder();
+    function writeKeyText(text, at) {
+        const room = Module.HEAPU8.subarray(at, at + KeyTextBytes - 1);
+        const { written } = encoder.encodeInto(text, room);
+        Module.HEAPU8[at + written] = 0;
+    }
+
     function giveEvent(event) {
         if (!window.crawly.running()) return false;
         stats.given++;
-        return Module.ccall('WebHostPressKey', 'number', ['string', 'string', 'number'],
-            [event.key, event.code, event.modifiers || 0]) === 1;
+        const keyText = Module._WebHostKeyText();
+        writeKeyText(event.key, keyText);
+        writeKeyText(event.code, keyText + KeyTextBytes);
+        return Module._WebHostPressKey(keyText, keyText + KeyTextBytes, event.modifiers || 0) === 1;
     }
 
     const give = (name) => giveEvent(Keys[name]);
@@ -223,6 +235,7 @@
         return label;
     }
 
+    // Each set's labels of its keys, for what the gamepad's buttons do.
     const labels = {};
     const setElements = {};
     for (const [setName, groups] of Object.entries(Sets)) {
@@ -231,6 +244,7 @@
         set.className = 'control-set';
         set.dataset.set = setName;
         set.hidden = true;
+        labels[setName] = {};
         for (const group of groups) {
             const box = document.createElement('div');
             box.className = 'controls-' + group.kind + ' area-' + group.area;
@@ -239,7 +253,7 @@
             if (group.kind === 'typing') box.append(makeTypingBox());
             for (const [name, label, shown] of group.buttons || []) {
                 box.append(makeButton(name, label, shown));
-                labels[name] = labels[name] || label;
+                labels[setName][name] = labels[setName][name] || label;
             }
             set.append(box);
         }
@@ -327,7 +341,7 @@
         for (const [button, name] of Object.entries(PadButtons[mode]))
             byKey.set(name, (byKey.get(name) || []).concat(PadButtonNames[button]));
         const parts = ['direction pad or left stick: arrows'];
-        for (const [name, buttons] of byKey) parts.push(buttons.join(', ') + ': ' + (labels[name] || name));
+        for (const [name, buttons] of byKey) parts.push(buttons.join(', ') + ': ' + (labels[mode][name] || name));
         line.textContent = 'Gamepad \u00b7 ' + parts.join(' \u00b7 ');
     }
 

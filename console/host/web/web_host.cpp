@@ -19,6 +19,10 @@
 // buffer is dropped with the bell.
 constexpr size_t WebKeyBufferKeys = 15;
 
+// Room for a key's name or code that the page hands over, as the browser's
+// key events hold them for Emscripten.
+constexpr size_t WebKeyTextBytes = 32;
+
 struct WebHostRecord {
     bool Started = false;
     bool Monochrome = false;
@@ -35,6 +39,7 @@ struct WebHostRecord {
     int64_t DelayDeadlineNs = TimeLongAgo;
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
     uint64_t AskedDelayMs = 0;             // every pause asked for, for the benchmarks
+    char PageKeyText[2 * WebKeyTextBytes] = {};  // where the page writes a key it gives
     RandomSource Random;
 };
 
@@ -204,6 +209,11 @@ enum WebModifierBit {
 // The page's on-screen controls, its text box and gamepads give the keydown a
 // keyboard sends for their key, which goes the keyboard's way from here: the
 // program gets exactly the keyboard's bytes. 1 when the program took the key.
+// The page writes the key's name and code as NUL-terminated UTF-8 into the
+// two halves of WebHostKeyText, since nothing of the program's stack is the
+// page's while the program waits.
+extern "C" EMSCRIPTEN_KEEPALIVE char* WebHostKeyText() { return WebHost.PageKeyText; }
+
 extern "C" EMSCRIPTEN_KEEPALIVE int WebHostPressKey(const char* key, const char* code, int modifiers)
 {
     return TakeKey(WebKeyEvent{key, code, (modifiers & WebModifierCtrl) != 0, (modifiers & WebModifierAlt) != 0,
