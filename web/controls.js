@@ -261,9 +261,6 @@
         setElements[setName] = set;
     }
     play.dataset.controls = kind;
-    controls.addEventListener('touchstart', (event) => {
-        if (event.target.id !== 'type-box') event.preventDefault();
-    }, { passive: false });
     controls.addEventListener('mousedown', (event) => {
         if (event.target.id !== 'type-box') event.preventDefault();
     });

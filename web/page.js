@@ -30,6 +30,7 @@
         mono: { font: 'Px_IBM_MDA.ttf', cellWidth: 9, cellHeight: 14, cursorLines: [12, 13], refreshHz: 50.0 },
     };
     const MonoUnderlineLine = 12;
+    const FrameMs = 1000 / 60;
     const CursorFrames = 8;
     const BlinkFrames = 16;
 
@@ -297,14 +298,30 @@
         }
     }
 
-    let inputWaiter = null;
-    let inputTimer = 0;
+    // The program waits in one place at a time: for input, through a pause,
+    // or for the next frame. Input ends a wait for it or for a frame at once,
+    // and a pause with less than a frame to go: after input the browser puts
+    // its timers behind its next frame, so such a pause would end a frame
+    // late and the input's effect would miss the frame after the input. The
+    // pauses' running deadline pays back what was cut short. A longer pause
+    // goes on to its end, as on the terminal.
+    let waiting = null;
+
+    function beginWait(resume, dueMs) {
+        const wait = { resume, dueMs, timer: 0 };
+        waiting = wait;
+        return wait;
+    }
+
+    function endWait(wait) {
+        if (waiting !== wait) return;
+        waiting = null;
+        clearTimeout(wait.timer);
+        wait.resume();
+    }
+
     function wake() {
-        if (inputWaiter === null) return;
-        clearTimeout(inputTimer);
-        const resume = inputWaiter;
-        inputWaiter = null;
-        resume();
+        if (waiting !== null && waiting.dueMs - performance.now() < FrameMs) endWait(waiting);
     }
 
     // A message to ourselves is the next turn of the event loop without the
@@ -405,16 +422,22 @@
         },
         waitForInput(maxMs) {
             return new Promise((resolve) => {
-                inputWaiter = resolve;
-                if (maxMs >= 0) inputTimer = setTimeout(wake, maxMs);
+                const wait = beginWait(resolve, -Infinity);
+                if (maxMs >= 0) wait.timer = setTimeout(() => endWait(wait), maxMs);
             });
         },
         sleep(milliseconds) {
-            return new Promise((resolve) => setTimeout(resolve, milliseconds));
+            return new Promise((resolve) => {
+                const wait = beginWait(resolve, performance.now() + milliseconds);
+                wait.timer = setTimeout(() => endWait(wait), milliseconds);
+            });
         },
         yieldTurn() {
-            if (changePending) return new Promise((resolve) => requestAnimationFrame(() => resolve()));
-            return nextTurn();
+            return new Promise((resolve) => {
+                const wait = beginWait(resolve, -Infinity);
+                if (changePending) requestAnimationFrame(() => endWait(wait));
+                else nextTurn().then(() => endWait(wait));
+            });
         },
         wake,
         exit(code, diagnostic) {

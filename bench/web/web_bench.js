@@ -6,6 +6,12 @@
 //                       of them changed nothing
 //   web-key-latency-ms  from a key event at the prompt to the canvas drawn
 //                       with its effect, the median
+//   web-touch-latency-ms  from a touch-start on the direction pad in a round,
+//                       on a phone-sized touch screen, to the canvas drawn
+//                       with the cursor moved, the median; beside it, the
+//                       same from when the page gets the touch, since the
+//                       browser holds touches back to its next frame while
+//                       a page animates
 //   web-idle-cpu        the page's script time over wall time while the prompt
 //                       waits for a key
 //   web-size-kb         what a first visit to the game's page transfers
@@ -13,6 +19,7 @@
 
 const path = require('path');
 const { startBrowser, openPage, readScreen, waitForScreen } = require('../../tests/web/support/browser.js');
+const { openOnPhone, middleOf } = require('../../tests/web/support/touch.js');
 
 const RoundSeconds = Number(process.env.WEB_BENCH_ROUND_SECONDS || 20);
 const IdleSeconds = Number(process.env.WEB_BENCH_IDLE_SECONDS || 10);
@@ -21,12 +28,16 @@ const FrameMs = 1000 / 60;
 
 const AnswerColumn = 56;
 const PromptRow = 23;
+const CursorColumn = 40;
+const CursorRow = 12;
 
 function report(name, value, goal) {
     console.log(`${name}: ${value} (goal: ${goal})`);
 }
 
 const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const promptWaiting = (screen) =>
     screen.cursor.visible && screen.cursor.column === AnswerColumn && screen.cursor.row === PromptRow;
@@ -87,9 +98,54 @@ async function measureKeyLatency(session) {
         );
     }
     await page.close();
-    latencies.sort((a, b) => a - b);
-    const median = latencies[Math.floor(latencies.length / 2)];
-    report('web-key-latency-ms', median.toFixed(1), `at most one animation frame, ${FrameMs.toFixed(1)} ms, median`);
+    report('web-key-latency-ms', median(latencies).toFixed(1), `at most one animation frame, ${FrameMs.toFixed(1)} ms, median`);
+}
+
+// The touches are on a phone-sized page, the repeat's clock scripted so that
+// a slow touch never repeats. Each frame drawn notes when the cursor's
+// blinking block has moved.
+async function measureTouchLatency(session) {
+    const page = await openOnPhone(session, 'index.html');
+    await waitForScreen(page, promptWaiting, 'the prompt');
+    await page.keyboard.type('1');
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
+    const pad = {
+        Right: await middleOf(page, '#controls button[aria-label="Right"]'),
+        Left: await middleOf(page, '#controls button[aria-label="Left"]'),
+    };
+    await page.evaluate((row) => {
+        window.touches = [];
+        window.addEventListener('touchstart', (event) => window.touches.push({ atMs: event.timeStamp, gotMs: performance.now() }), true);
+        window.cursor = { column: 0, movedMs: 0 };
+        document.getElementById('screen').addEventListener('screendrawn', () => {
+            const cells = window.crawly.screen().cells;
+            for (let column = 1; column <= 80; column++) {
+                const offset = ((row - 1) * 80 + column - 1) * 2;
+                if (cells[offset] !== 0xdb || !(cells[offset + 1] & 0x80)) continue;
+                if (column !== window.cursor.column) window.cursor = { column, movedMs: window.crawly.stats.lastDrawMs };
+                return;
+            }
+        });
+    }, CursorRow);
+    const latencies = [];
+    const pageLatencies = [];
+    for (let touch = 0; touch < LatencyKeys; touch++) {
+        const right = touch % 2 === 0;
+        const { x, y } = pad[right ? 'Right' : 'Left'];
+        await page.touchscreen.tap(x, y);
+        await page.waitForFunction((column) => window.cursor.column === column, { timeout: 20000, polling: 'raf' },
+            right ? CursorColumn + 1 : CursorColumn);
+        const { atMs, gotMs, movedMs } = await page.evaluate(() => ({ ...window.touches[window.touches.length - 1], movedMs: window.cursor.movedMs }));
+        latencies.push(movedMs - atMs);
+        pageLatencies.push(movedMs - gotMs);
+    }
+    await page.close();
+    report(
+        'web-touch-latency-ms',
+        median(latencies).toFixed(1),
+        `at most one animation frame, ${FrameMs.toFixed(1)} ms, median; from when the page gets the touch, ${median(pageLatencies).toFixed(1)}`,
+    );
 }
 
 async function rendererCpuSeconds(session) {
@@ -147,6 +203,7 @@ async function main() {
     try {
         await measureRound(session);
         await measureKeyLatency(session);
+        await measureTouchLatency(session);
         await measureIdleCpu(session);
         await measureFirstVisit(session);
     } finally {
