@@ -141,8 +141,12 @@
         repeat = null;
     }
 
+    // A program that has ended takes no more keys, and so ends the repeat.
     function repeatKey() {
-        give(repeat.name);
+        if (!give(repeat.name)) {
+            stopRepeat();
+            return;
+        }
         repeat.timer = sources.clock.after(RepeatIntervalMs, repeatKey);
     }
 
@@ -165,8 +169,11 @@
     }
 
     // A button reacts when the finger lands; touching it never scrolls, zooms,
-    // selects or takes the focus from the screen. A button activated without
-    // a pointer (the keyboard, a screen reader) gives its key once.
+    // selects or takes the focus from the screen or the text box (the style's
+    // touch-action and user-select, and no compatibility mouse events after
+    // the pointer's), while the browser need not wait for the page before it
+    // handles a touch. A button activated without a pointer (the keyboard, a
+    // screen reader) gives its key once.
     function makeButton(name, label, shown) {
         const button = document.createElement('button');
         button.type = 'button';
