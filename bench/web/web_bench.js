@@ -9,9 +9,9 @@
 //   web-touch-latency-ms  from a touch-start on the direction pad in a round,
 //                       on a phone-sized touch screen, to the canvas drawn
 //                       with the cursor moved, the median; beside it, the
-//                       same from when the page gets the touch, since the
-//                       browser holds touches back to its next frame while
-//                       a page animates
+//                       same from when the page gets the touch, and how late
+//                       a page that does nothing but animate gets its
+//                       touches: the browser holds them back to its frames
 //   web-idle-cpu        the page's script time over wall time while the prompt
 //                       waits for a key
 //   web-size-kb         what a first visit to the game's page transfers
@@ -19,7 +19,7 @@
 
 const path = require('path');
 const { startBrowser, openPage, readScreen, waitForScreen } = require('../../tests/web/support/browser.js');
-const { openOnPhone, middleOf } = require('../../tests/web/support/touch.js');
+const { phoneViewport, openOnPhone, middleOf } = require('../../tests/web/support/touch.js');
 
 const RoundSeconds = Number(process.env.WEB_BENCH_ROUND_SECONDS || 20);
 const IdleSeconds = Number(process.env.WEB_BENCH_IDLE_SECONDS || 10);
@@ -141,11 +141,40 @@ async function measureTouchLatency(session) {
         pageLatencies.push(movedMs - gotMs);
     }
     await page.close();
+    const held = await touchHoldOfAnimatingPage(session);
     report(
         'web-touch-latency-ms',
         median(latencies).toFixed(1),
-        `at most one animation frame, ${FrameMs.toFixed(1)} ms, median; from when the page gets the touch, ${median(pageLatencies).toFixed(1)}`,
+        `at most one animation frame, ${FrameMs.toFixed(1)} ms, median; from when the page gets the touch, ` +
+            `${median(pageLatencies).toFixed(1)}; a page that only animates gets its touches ${held.toFixed(1)} late`,
     );
+}
+
+// A page of one button and a canvas redrawn every frame, nothing else: the
+// median of how long after a touch-start's own time the page gets it.
+async function touchHoldOfAnimatingPage(session) {
+    const page = await session.browser.newPage();
+    await page.setViewport(phoneViewport());
+    await page.setContent('<button style="width:200px;height:200px">x</button><canvas width="100" height="100"></canvas>');
+    await page.evaluate(() => {
+        window.touchHolds = [];
+        window.addEventListener('touchstart', (event) => window.touchHolds.push(performance.now() - event.timeStamp), true);
+        const pen = document.querySelector('canvas').getContext('2d');
+        let frames = 0;
+        const paint = () => {
+            pen.fillStyle = frames++ % 2 ? '#f00' : '#0f0';
+            pen.fillRect(0, 0, 100, 100);
+            requestAnimationFrame(paint);
+        };
+        requestAnimationFrame(paint);
+    });
+    for (let touch = 0; touch < LatencyKeys; touch++) {
+        await page.touchscreen.tap(100, 100);
+        await page.waitForFunction((count) => window.touchHolds.length === count, { timeout: 20000 }, touch + 1);
+    }
+    const holds = await page.evaluate(() => window.touchHolds);
+    await page.close();
+    return median(holds);
 }
 
 async function rendererCpuSeconds(session) {
