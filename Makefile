@@ -110,7 +110,7 @@ web-test-tools: web
 	@$(BUILD_DIR)/title-screen-table > $(WEB_DIR)/cmake/title_screen.json
 
 test-web: web-test-tools
-	$(WEB_TEST_ENV) node --test --test-reporter=spec --test-concurrency=2 tests/web/
+	$(WEB_TEST_ENV) node --test --test-concurrency=2 tests/web/
 
 # The five web figures; WEB_BENCH_ROUND_SECONDS and WEB_BENCH_IDLE_SECONDS
 # set how long the round and the idle prompt are measured (20 and 10).

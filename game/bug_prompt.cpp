@@ -3,7 +3,6 @@
 #include "toolkit/comments/record_data.h"
 #include "toolkit/editor/field_editor.h"
 #include "toolkit/editor/string_utils.h"
-#include "toolkit/screen/toolkit_globals.h"
 
 static int DigitValue(char character, int base)
 {

@@ -5,7 +5,6 @@
 #include "toolkit/comments/printing.h"
 #include "toolkit/comments/record_data.h"
 #include "toolkit/editor/field_editor.h"
-#include "toolkit/screen/toolkit_globals.h"
 #include "toolkit/screen/yes_no_box.h"
 
 constexpr uint8_t HelpTopicDeleteRecord = 5;

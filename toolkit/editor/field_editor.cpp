@@ -5,7 +5,6 @@
 #include "toolkit/editor/field_editor_facilities.h"
 #include "toolkit/editor/field_editor_internal.h"
 #include "toolkit/screen/screen_access.h"
-#include "toolkit/screen/toolkit_globals.h"
 
 FieldEditorRecord FieldEditorState;
 

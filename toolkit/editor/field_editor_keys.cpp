@@ -3,7 +3,6 @@
 #include "console/console.h"
 #include "toolkit/editor/field_editor.h"
 #include "toolkit/editor/field_editor_internal.h"
-#include "toolkit/screen/toolkit_globals.h"
 
 void PlaceCursorAt(const FieldEdit& edit, int index)
 {

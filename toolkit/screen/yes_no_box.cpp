@@ -13,7 +13,7 @@ constexpr uint8_t YesNoFrameColour = 10;  // light green
 constexpr std::string_view YesNoKeyLine = "Y=yes   N=no   F1=help";
 
 struct KeyLineSave {
-    uint8_t Cells[ScreenColumns * 2] = {};
+    uint8_t Cells[ScreenBytesPerRow] = {};
 };
 
 // The program's key line, where it keeps one, lists the question's keys.

@@ -116,3 +116,40 @@ int Cp437FromCodePoint(char32_t codePoint)
     }
     return -1;
 }
+
+int Utf8Length(uint8_t lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+bool Utf8ContinuationFits(uint8_t lead, size_t index, uint8_t byte)
+{
+    if (byte < 0x80 || byte > 0xBF) return false;
+    if (index != 1) return true;
+    switch (lead) {
+    case 0xE0: return byte >= 0xA0;
+    case 0xED: return byte <= 0x9F;
+    case 0xF0: return byte >= 0x90;
+    case 0xF4: return byte <= 0x8F;
+    default: return true;
+    }
+}
+
+int32_t SoleCodePoint(std::string_view text)
+{
+    if (text.empty()) return -1;
+    const auto lead = uint8_t(text[0]);
+    if (lead < 0x80) return text.size() == 1 ? lead : -1;
+    const int length = Utf8Length(lead);
+    if (length == 0 || text.size() != size_t(length)) return -1;
+    int32_t codePoint = lead & (0x7F >> length);
+    for (size_t i = 1; i < text.size(); ++i) {
+        const auto next = uint8_t(text[i]);
+        if (!Utf8ContinuationFits(lead, i, next)) return -1;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return codePoint;
+}

@@ -85,29 +85,6 @@ static const KeySequence* FindExtra(const KeyDecoder& decoder, std::string_view 
     return nullptr;
 }
 
-static int Utf8Length(uint8_t lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// The second byte is narrowed so that overlong forms, surrogates and code
-// points above U+10FFFF are malformed.
-static bool Utf8ContinuationFits(uint8_t lead, size_t index, uint8_t byte)
-{
-    if (byte < 0x80 || byte > 0xBF) return false;
-    if (index != 1) return true;
-    switch (lead) {
-    case 0xE0: return byte >= 0xA0;
-    case 0xED: return byte <= 0x9F;
-    case 0xF0: return byte >= 0x90;
-    case 0xF4: return byte <= 0x8F;
-    default: return true;
-    }
-}
-
 static void FeedUtf8(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::vector<DecodedKey>& keys)
 {
     const uint8_t lead = uint8_t(decoder.Pending[0]);

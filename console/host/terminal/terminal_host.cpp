@@ -12,9 +12,9 @@
 
 #include "console/host/host.h"
 #include "console/host/io_codes.h"
+#include "console/host/terminal/printer_device.h"
 #include "console/host/terminal/terminal_internal.h"
 #include "console/host/terminal/terminal_layout.h"
-#include "console/host/terminal/printer_device.h"
 #include "console/host/terminal/terminal_modes.h"
 
 TerminalHostRecord TerminalHost;

@@ -2,6 +2,8 @@
 #include <sys/epoll.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "console/host/terminal/terminal_internal.h"
 
 // A wait every bug turn is most of what a round costs. An epoll set is asked
@@ -30,11 +32,20 @@ struct WaitOutcome {
     bool Input = false;
 };
 
+static WaitOutcome WaitOnPoll(const timespec* span);
+
+// A kernel too old for epoll_pwait2 says so once; the waits are ppoll's from
+// then on.
 static WaitOutcome WaitOnSet(const timespec* span)
 {
     WaitOutcome outcome;
     epoll_event events[2];
     outcome.Ready = epoll_pwait2(TerminalHost.WaitSet, events, 2, span, nullptr);
+    if (outcome.Ready < 0 && errno == ENOSYS) {
+        close(TerminalHost.WaitSet);
+        TerminalHost.WaitSet = -1;
+        return WaitOnPoll(span);
+    }
     for (int at = 0; at < outcome.Ready; ++at) {
         if (events[at].data.fd == TerminalSignals.WakeRead) outcome.Wake = true;
         else outcome.Input = true;

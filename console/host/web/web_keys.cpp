@@ -35,35 +35,6 @@ static WebKey Plain(uint8_t code) { return WebKey{WebKeyRoute::Queue, code, 0}; 
 static WebKey Extended(uint8_t scan) { return WebKey{WebKeyRoute::Queue, KeyExtended, scan}; }
 static WebKey LeftToBrowser() { return WebKey{}; }
 
-// The one code point of a key's text, or -1 when the text is not exactly one
-// character (a key name such as "Shift" or "Dead").
-static int32_t SoleCodePoint(std::string_view text)
-{
-    if (text.empty()) return -1;
-    const auto lead = uint8_t(text[0]);
-    size_t length = 1;
-    int32_t codePoint = lead;
-    if (lead >= 0xF0) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0x80) {
-        return -1;
-    }
-    if (text.size() != length) return -1;
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = uint8_t(text[i]);
-        if ((next & 0xC0) != 0x80) return -1;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    return codePoint;
-}
-
 // What the key at code's place types on the US layout, unshifted; 0 when it
 // has no Alt key of its own.
 static uint8_t UsCharacterOfPlace(std::string_view code)

@@ -8,7 +8,6 @@
 #include "tests/toolkit/editor/field_fixture.h"
 #include "tests/toolkit/screen/dialog_fixture.h"
 #include "toolkit/comments/record_data.h"
-#include "toolkit/screen/toolkit_globals.h"
 
 namespace {
 

@@ -17,17 +17,7 @@ int RunComments(const std::vector<std::string>& stages, const std::function<void
     std::string_view title)
 {
     const ShortString titleText = MakeString(title);
-    if (!stages.empty()) TypeKeys(stages[0]);
-    size_t typed = 1;
-    HeadlessHost.WaitHook = [&](HeadlessWait kind, unsigned) {
-        if (kind == HeadlessWait::Delay) return;
-        if (atWait) atWait(typed - 1);
-        if (typed >= stages.size()) StopHeadless();
-        TypeKeys(stages[typed++]);
-    };
-    const int outcome = RunHeadless([&] { EditComments(SampleRecord, titleText); });
-    HeadlessHost.WaitHook = nullptr;
-    return outcome;
+    return RunInStages(stages, atWait, [&] { EditComments(SampleRecord, titleText); });
 }
 
 std::array<uint8_t, ScreenBytes> ExpectedPage(const CommentBlock& block, int page, std::string_view keyHelp,

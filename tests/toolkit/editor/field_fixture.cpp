@@ -22,6 +22,22 @@ void ForgetWrites()
     for (int offset = 1; offset < ScreenBytes; offset += 2) ScreenCells[offset] = PlainColours;
 }
 
+int RunInStages(const std::vector<std::string>& stages, const std::function<void(size_t)>& atWait,
+    const std::function<void()>& body)
+{
+    if (!stages.empty()) TypeKeys(stages[0]);
+    size_t typed = 1;
+    HeadlessHost.WaitHook = [&](HeadlessWait kind, unsigned) {
+        if (kind == HeadlessWait::Delay) return;
+        if (atWait) atWait(typed - 1);
+        if (typed >= stages.size()) StopHeadless();
+        TypeKeys(stages[typed++]);
+    };
+    const int outcome = RunHeadless(body);
+    HeadlessHost.WaitHook = nullptr;
+    return outcome;
+}
+
 FieldRun Edit(const FieldSetup& setup, const std::vector<std::string>& stages,
     const std::function<void(size_t)>& atWait)
 {
@@ -31,19 +47,10 @@ FieldRun Edit(const FieldSetup& setup, const std::vector<std::string>& stages,
     FieldRun run;
     AssignText(run.Text, setup.Text);
     run.InsertMode = setup.InsertMode;
-    if (!stages.empty()) TypeKeys(stages[0]);
-    size_t typed = 1;
-    HeadlessHost.WaitHook = [&](HeadlessWait kind, unsigned) {
-        if (kind == HeadlessWait::Delay) return;
-        if (atWait) atWait(typed - 1);
-        if (typed >= stages.size()) StopHeadless();
-        TypeKeys(stages[typed++]);
-    };
-    const int outcome = RunHeadless([&] {
+    const int outcome = RunInStages(stages, atWait, [&] {
         EditField(run.Text, int16_t(run.Text.Length), setup.MaxLength, run.InsertMode, setup.Restricted,
                   run.ExitCode, 3, setup.Mode);
     });
-    HeadlessHost.WaitHook = nullptr;
     run.Ended = outcome == HeadlessReturned;
     return run;
 }

@@ -9,7 +9,6 @@
 
 #include "tests/support/program_fixture.h"
 #include "toolkit/editor/field_editor.h"
-#include "toolkit/screen/toolkit_globals.h"
 
 std::string Ext(uint8_t scan);
 
@@ -67,6 +66,13 @@ void FillScreenDots();
 // Puts every attribute back to PlainColours, so that the cells written
 // from now on stand out in FieldColours.
 void ForgetWrites();
+
+// Runs body with its keys typed in stages: stages[0] at once, and whenever
+// the program waits for a key after reading all that was typed, atWait(i)
+// sees it after stage i, then stage i + 1 is typed; after the last stage the
+// run is stopped where it stands. Gives RunHeadless's outcome.
+int RunInStages(const std::vector<std::string>& stages, const std::function<void(size_t)>& atWait,
+                const std::function<void()>& body);
 
 // Starts the field on the screen as it is and types stages[0]. Whenever
 // the program waits for a key after reading all that was typed (the

@@ -6,7 +6,6 @@
 #include "console/host/headless/headless_host.h"
 #include "tests/support/program_state.h"
 #include "toolkit/editor/field_editor.h"
-#include "toolkit/screen/toolkit_globals.h"
 
 namespace {
 
