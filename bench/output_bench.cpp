@@ -29,7 +29,7 @@
 #include "bench/bench_terminal.h"
 #include "bench/round_recording.h"
 #include "console/host/terminal/frame_writer.h"
-#include "console/host/terminal/glyphs.h"
+#include "console/host/glyphs.h"
 
 constexpr int RecordedBugs = 24;
 constexpr int RecordedTicks = 2400;

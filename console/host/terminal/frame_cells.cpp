@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "console/host/terminal/frame_writer_internal.h"
-#include "console/host/terminal/glyphs.h"
+#include "console/host/glyphs.h"
 
 constexpr uint8_t AttrBlink = 0x80;
 constexpr uint8_t AttrIntense = 0x08;

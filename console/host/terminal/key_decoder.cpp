@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "console/host/key_codes.h"
-#include "console/host/terminal/glyphs.h"
+#include "console/host/glyphs.h"
 #include "console/host/terminal/key_protocol.h"
-#include "console/host/terminal/key_sequences.h"
+#include "console/host/key_sequences.h"
 
 constexpr uint8_t ByteEscape = 0x1B;
 constexpr uint8_t ByteBell = 0x07;

@@ -1,8 +1,8 @@
 #include "console/host/terminal/key_protocol.h"
 
 #include "console/host/key_codes.h"
-#include "console/host/terminal/glyphs.h"
-#include "console/host/terminal/key_sequences.h"
+#include "console/host/glyphs.h"
+#include "console/host/key_sequences.h"
 
 // The protocol's numbers for the keys it reports with a legacy byte.
 constexpr int CodeTab = KeyTab;

@@ -15,7 +15,7 @@
 #include "console/host/terminal/key_decoder.h"
 #include "console/host/terminal/key_queue.h"
 #include "console/host/terminal/terminal_host.h"
-#include "console/host/terminal/terminal_pacing.h"
+#include "console/host/pacing.h"
 
 // What the program knows of the terminal's progressive keyboard protocol.
 enum class KeyboardProtocolState {

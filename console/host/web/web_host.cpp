@@ -10,8 +10,8 @@
 #include "console/host/key_codes.h"
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
-#include "console/host/terminal/glyphs.h"
-#include "console/host/terminal/terminal_pacing.h"
+#include "console/host/glyphs.h"
+#include "console/host/pacing.h"
 #include "console/host/web/web_keys.h"
 #include "console/host/web/web_page.h"
 

@@ -1,8 +1,8 @@
 #include "console/host/web/web_keys.h"
 
 #include "console/host/key_codes.h"
-#include "console/host/terminal/glyphs.h"
-#include "console/host/terminal/key_sequences.h"
+#include "console/host/glyphs.h"
+#include "console/host/key_sequences.h"
 
 struct NamedKey {
     std::string_view Key;

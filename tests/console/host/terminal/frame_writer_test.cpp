@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/host/terminal/glyphs.h"
+#include "console/host/glyphs.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/terminal/terminal_layout.h"
 #include "console/host/terminal/terminal_modes.h"
-#include "console/host/terminal/terminal_pacing.h"
+#include "console/host/pacing.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
-// Code page 437 on a modern terminal: every one of the 256 character codes as
+// Code page 437 on a modern screen: every one of the 256 character codes as
 // the Unicode character of its glyph, an ASCII stand-in for terminals whose
 // locale is not UTF-8, and the way back from typed Unicode to the code page.
+// Every host draws and reads typed text through these.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "console/host/terminal/terminal_pacing.h"
+#include "console/host/pacing.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #pragma once
-// The key decoder's tables: which key a terminal's sequence names, and the PC
-// scan code of each key with its modifiers. Only the key decoder uses them.
+// Which key a terminal's sequence names, and the PC scan code of each key with
+// its modifiers: the terminal's key decoder and the page's key mapping both
+// give keys by these.
 
 #include <cstdint>
 

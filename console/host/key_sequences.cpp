@@ -1,4 +1,4 @@
-#include "console/host/terminal/key_sequences.h"
+#include "console/host/key_sequences.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "console/host/terminal/glyphs.h"
+#include "console/host/glyphs.h"
 
 #include <gtest/gtest.h>
 

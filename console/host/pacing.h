@@ -1,7 +1,7 @@
 #pragma once
-// The terminal host's time arithmetic as pure functions of monotonic clock
-// readings in nanoseconds: the frame cap, the running deadline of pauses, and
-// how long a wait may block.
+// The hosts' time arithmetic as pure functions of monotonic clock readings in
+// nanoseconds: the frame cap, the running deadline of pauses, and how long a
+// wait may block.
 
 #include <cstdint>
 #include <ctime>
