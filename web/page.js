@@ -14,6 +14,7 @@ import { buildGlyphs, loadScreenFont } from './glyphs.js';
 import { createKeyDoor } from './keys.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
+import { createTypingFeed } from './typing.js';
 import { createWaits } from './waits.js';
 
 const element = (id) => document.getElementById(id);
@@ -29,8 +30,6 @@ let program = null;
 let facts = null;
 let glyphs = null;
 let screen = null;
-let waits = null;
-let door = null;
 let exitStatus = null;
 
 const running = () => program !== null && exitStatus === null;
@@ -57,11 +56,24 @@ const printer = createPrinter({
     saveButton: element('printer-save'),
     glyphTexts: () => glyphs.texts,
 });
+const waits = createWaits({
+    framePending: () => screen !== null && screen.changePending(),
+    frameMs: () => facts.frameIntervalMs,
+});
+const door = createKeyDoor({ running });
+const typing = createTypingFeed({ door, waits });
 const controls = createControls({
-    kind: pageScript.dataset.controls,
-    running,
-    press: (event) => door.press(event),
-    inRound: () => program._WebGameInRound() !== 0,
+    data: JSON.parse(element('page-controls').textContent),
+    door,
+    typing,
+    ask: (name) => program['_' + name](),
+    elements: {
+        play: element('play'),
+        controls: element('controls'),
+        canvas,
+        toggle: element('touch-controls'),
+        gamepadLine: element('gamepad-keys'),
+    },
 });
 
 function endProgram(code, diagnostic) {
@@ -96,8 +108,7 @@ function startPage(instance) {
     glyphs = buildGlyphs(display, (code) => instance.UTF8ToString(instance._WebHostGlyphText(code)));
     screen = createScreen({ canvas, cursorLayer: element('cursor'), display, monochrome, facts, glyphs, stats });
     fitScreenToPage({ area: element('screen-area'), play: element('play'), canvas, screen });
-    waits = createWaits({ framePending: () => screen.changePending(), frameMs: facts.frameIntervalMs });
-    door = createKeyDoor(instance, facts);
+    door.connect(instance, facts);
     program = instance;
 }
 
@@ -163,6 +174,11 @@ const focusNote = element('focus-note');
 const showFocus = () => {
     focusNote.hidden = document.activeElement === canvas || exitStatus !== null;
 };
+// The keyboard's keys go through the same door as the controls'; a key the
+// program takes is kept from the browser.
+canvas.addEventListener('keydown', (event) => {
+    if (door.keydown(event)) event.preventDefault();
+});
 canvas.addEventListener('focus', showFocus);
 canvas.addEventListener('blur', showFocus);
 canvas.addEventListener('mousedown', () => canvas.focus());

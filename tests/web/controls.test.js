@@ -7,7 +7,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { useBrowser, waitForScreen } = require('./support/browser.js');
-const { keyRow, keyShown, countShown } = require('./support/key_table.js');
+const { Alt, Ctrl, Meta, Shift, keyRow, keyShown, countShown } = require('./support/key_table.js');
 const { openOnPhone, control, middleOf, tap, tapEach } = require('./support/touch.js');
 
 const Row = ['Up', 'Down', 'Left', 'Right', 'Home', 'End', 'PgUp', 'PgDn', 'Ins', 'Del', 'Escape',
@@ -64,22 +64,46 @@ async function checkBytes(page, names, give) {
     }
 }
 
-test('every control and gamepad button names a key of the keyboard\'s table, whose keydown it gives', async () => {
-    const game = await openOnPhone(shared.session, 'index.html');
-    assert.deepEqual(sortRows(await controlTable(game)), sortRows(GameControls));
-    await game.close();
+// The page's keydowns, their modifiers in the page's bits, as the keyboard's
+// table writes them.
+async function keydownsInTableBits(page) {
+    const { keys, bits } = await page.evaluate(() => ({
+        keys: window.crawly.controls.keys,
+        bits: window.crawly.controls.modifierBits(),
+    }));
+    const tableBits = { alt: Alt, ctrl: Ctrl, meta: Meta, shift: Shift };
+    for (const key of Object.values(keys)) {
+        if (key === null || key.modifiers === undefined) continue;
+        let modifiers = 0;
+        for (const [name, bit] of Object.entries(bits)) if (key.modifiers & bit) modifiers |= tableBits[name];
+        key.modifiers = modifiers;
+    }
+    return keys;
+}
 
-    const probe = await openProbeOnPhone();
-    assert.deepEqual(sortRows(await controlTable(probe)), sortRows(RowControls));
-    const keys = await probe.evaluate(() => window.crawly.controls.keys);
-    const named = new Set([...GameControls, ...RowControls].map(([, , name]) => name));
-    assert.deepEqual([...named].sort(), Object.keys(keys).sort(), 'the page has no key that no control gives');
+// Each key a page's controls name is a key of the keyboard's table, and the
+// page gives its keydown; the page has no key that none of them gives.
+function checkKeydowns(keys, controls, what) {
+    const named = new Set(controls.map(([, , name]) => name));
+    assert.deepEqual(Object.keys(keys).sort(), [...named].sort(), what + ' has no key that no control gives');
     for (const name of named) {
         const row = keyRow(name);
         assert.ok(row, name + ' is in the keyboard\'s table');
         const [, event] = row;
-        assert.deepEqual(keys[name], event, name + ' is the keyboard\'s keydown');
+        assert.deepEqual(keys[name], event, name + ' is the keyboard\'s keydown on ' + what);
     }
+}
+
+test('every control and gamepad button names a key of the keyboard\'s table, whose keydown it gives', async () => {
+    const game = await openOnPhone(shared.session, 'index.html');
+    assert.deepEqual(sortRows(await controlTable(game)), sortRows(GameControls));
+    checkKeydowns(await keydownsInTableBits(game), GameControls, 'the game\'s page');
+    await game.close();
+
+    const probe = await openProbeOnPhone();
+    assert.deepEqual(sortRows(await controlTable(probe)), sortRows(RowControls));
+    checkKeydowns(await keydownsInTableBits(probe), RowControls, 'the page with the row of keys');
+    const named = new Set([...GameControls, ...RowControls].map(([, , name]) => name));
     await checkBytes(probe, [...named], (name) => probe.evaluate((key) => window.crawly.controls.give(key), name));
     await probe.close();
 });

@@ -1,5 +1,4 @@
 #include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
 #include "console/host/glyphs.h"
+#include "console/host/key_sequences.h"
 #include "console/host/pacing.h"
 #include "console/host/web/web_keys.h"
 #include "console/host/web/web_page.h"
@@ -20,8 +20,8 @@
 // buffer is dropped with the bell.
 constexpr size_t WebKeyBufferKeys = 15;
 
-// Room for a key's name or code that the page hands over, as the browser's
-// key events hold them for Emscripten.
+// Room for a key's name or code that the page hands over, as long as the
+// browser's key names and codes are.
 constexpr size_t WebKeyTextBytes = 32;
 
 struct WebHostRecord {
@@ -41,7 +41,7 @@ struct WebHostRecord {
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
     uint64_t AskedDelayMs = 0;             // every pause asked for, for the benchmarks
     char PageKeyText[2 * WebKeyTextBytes] = {};  // where the page writes a key it gives
-    char PageFacts[256] = {};              // what the page takes from the host, as JSON
+    char PageFacts[384] = {};              // what the page takes from the host, as JSON
     RandomSource Random;
 };
 
@@ -79,20 +79,12 @@ static bool TakeKey(const WebKeyEvent& event)
     return true;
 }
 
-static EM_BOOL TakeKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
-{
-    const bool taken = TakeKey(WebKeyEvent{event->key, event->code, event->ctrlKey != 0, event->altKey != 0,
-                                           event->shiftKey != 0, event->metaKey != 0});
-    return taken ? EM_TRUE : EM_FALSE;
-}
-
 void HostStart()
 {
     WebHostRecord& host = WebHost;
     if (host.Started) return;
     host.Started = true;
     host.Monochrome = WebPageMonochrome();
-    emscripten_set_keydown_callback("#screen", nullptr, EM_FALSE, TakeKeyDown);
 }
 
 bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
@@ -199,29 +191,39 @@ void HostExit(int code, const char* diagnostic)
     for (;;) WebPageExit(code, diagnostic);
 }
 
-// The modifier bits of a key the page gives, as the browser's input
-// protocol numbers them.
-enum WebModifierBit {
-    WebModifierAlt = 1,
-    WebModifierCtrl = 2,
-    WebModifierMeta = 4,
-    WebModifierShift = 8,
-};
-
-// The page's on-screen controls, its text box and gamepads give the keydown a
-// keyboard sends for their key, which goes the keyboard's way from here: the
-// program gets exactly the keyboard's bytes. 1 when the program took the key.
-// The page writes the key's name and code as NUL-terminated UTF-8 into the
-// two halves of WebHostKeyText, since nothing of the program's stack is the
-// page's while the program waits.
+// Every key of the page, from the keyboard, its on-screen controls, its text
+// box or a gamepad, comes in here as the keydown the keyboard sends for it,
+// with its modifiers as KeyModifier bits: the program gets the keyboard's
+// bytes whichever way the key came. 1 when the program took the key, and the
+// page keeps it from the browser. The page writes the key's name and code as
+// NUL-terminated UTF-8 into the two halves of WebHostKeyText, since nothing
+// of the program's stack is the page's while the program waits.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebHostKeyText() { return WebHost.PageKeyText; }
+
+static WebKeyEvent PageKeyEvent(const char* key, const char* code, int modifiers)
+{
+    return WebKeyEvent{key, code, (modifiers & KeyModifierCtrl) != 0, (modifiers & KeyModifierAlt) != 0,
+                       (modifiers & KeyModifierShift) != 0, (modifiers & KeyModifierMeta) != 0};
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE int WebHostPressKey(const char* key, const char* code, int modifiers)
 {
-    return TakeKey(WebKeyEvent{key, code, (modifiers & WebModifierCtrl) != 0, (modifiers & WebModifierAlt) != 0,
-                               (modifiers & WebModifierShift) != 0, (modifiers & WebModifierMeta) != 0})
-               ? 1
-               : 0;
+    return TakeKey(PageKeyEvent(key, code, modifiers)) ? 1 : 0;
+}
+
+// What WebHostPressKey would do with a key, without doing it: the page's text
+// box holds what it was given until the program's queue has room, and asks
+// first whether a key is the program's at all.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebHostKeyRoute(const char* key, const char* code, int modifiers)
+{
+    return int(MapWebKey(PageKeyEvent(key, code, modifiers)).Route);
+}
+
+// How many more keys the program's queue takes now.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebHostKeyRoom()
+{
+    const WebHostRecord& host = WebHost;
+    return host.Ended ? 0 : int(WebKeyBufferKeys - host.Keys.size());
 }
 
 // The benchmarks compare the pauses a round asked for with the time it took.
@@ -231,7 +233,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double WebHostAskedDelayMs() { return double(Web
 // code, and shows printouts in them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebHostGlyphText(int code) { return GlyphUtf8(uint8_t(code)).data(); }
 
-// The screen's shape, the attribute byte's bits, the room for a key's texts
+// The screen's shape, the attribute byte's bits, the modifier bits of the
+// keys it gives and what WebHostKeyRoute answers, the room for a key's texts
 // and the frame interval, for the page to take once rather than restate.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebHostPageFacts()
 {
@@ -239,9 +242,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebHostPageFacts()
     std::snprintf(facts, sizeof WebHost.PageFacts,
                   R"({"columns":%d,"rows":%d,"bytesPerCell":%d,"screenBytes":%d,)"
                   R"("attribute":{"foreground":%d,"background":%d,"backgroundShift":%d,"blink":%d,"intense":%d},)"
+                  R"("modifiers":{"shift":%d,"alt":%d,"ctrl":%d,"meta":%d},)"
+                  R"("routes":{"%d":"browser","%d":"key","%d":"break"},)"
                   R"("keyTextBytes":%d,"frameIntervalMs":%.6f})",
                   ScreenColumns, ScreenRows, ScreenBytesPerCell, ScreenBytes, AttributeForegroundMask,
                   AttributeBackgroundMask, AttributeBackgroundShift, AttributeBlink, AttributeIntense,
-                  int(WebKeyTextBytes), double(FrameIntervalNs) / double(NanosPerMs));
+                  KeyModifierShift, KeyModifierAlt, KeyModifierCtrl, KeyModifierMeta,
+                  int(WebKeyRoute::Browser), int(WebKeyRoute::Queue), int(WebKeyRoute::Break), int(WebKeyTextBytes),
+                  double(FrameIntervalNs) / double(NanosPerMs));
     return facts;
 }
