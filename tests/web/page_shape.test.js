@@ -1,10 +1,12 @@
 'use strict';
-// The page's script is modules and the program a factory: on each page the
-// window gains one name, the tests' hook, and nothing of the program's.
+// The page's shape: its script is modules and the program a factory, so on
+// each page the window gains one name, the tests' hook, and nothing of the
+// program's; and the frame cap is the host's.
 
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
-const { useBrowser, openPage } = require('./support/browser.js');
+const { useBrowser, openPage, waitForScreen } = require('./support/browser.js');
+const { titleShown } = require('./support/game_checks.js');
 
 const shared = useBrowser();
 
@@ -28,3 +30,22 @@ for (const address of ['index.html', 'record-card.html']) {
         await page.close();
     });
 }
+
+// Bugs alone change the screen hundreds of times a second in a round of 24;
+// the host keeps the frame cap and hands the page at most one frame a frame
+// interval (the interval's count over the time, and one each end).
+test('in a round the host hands the page at most one frame a frame interval', async () => {
+    const page = await openPage(shared.session, 'index.html');
+    await waitForScreen(page, titleShown, 'the title screen');
+    await page.keyboard.type('24');
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
+    const handed = await page.evaluate(async () => {
+        const before = { ms: performance.now(), presents: window.crawly.stats.presents };
+        await new Promise((resolve) => setTimeout(resolve, 2000));
+        return { ms: performance.now() - before.ms, presents: window.crawly.stats.presents - before.presents };
+    });
+    const FrameMs = 1000 / 60;
+    assert.ok(handed.presents <= handed.ms / FrameMs + 2, `${handed.presents} frames in ${handed.ms.toFixed(0)} ms`);
+    await page.close();
+});

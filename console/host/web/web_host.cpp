@@ -1,5 +1,6 @@
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -28,6 +29,12 @@ struct WebHostRecord {
     bool Started = false;
     bool Monochrome = false;
     bool CursorVisible = true;
+    const uint8_t* Cells = nullptr;        // the console's cells, as last presented
+    int CursorColumn = 0;
+    int CursorRow = 0;
+    bool FramePending = false;             // the cells differ from the frame last handed over
+    bool KeyTaken = false;                 // a key has been read since the last present
+    int64_t LastFrameNs = TimeLongAgo;     // when the last frame was handed over
     uint8_t ShownCells[ScreenBytes] = {};  // what the page was last handed
     int ShownColumn = 0;
     int ShownRow = 0;
@@ -87,19 +94,58 @@ void HostStart()
     host.Monochrome = WebPageMonochrome();
 }
 
+static bool FrameDiffers()
+{
+    const WebHostRecord& host = WebHost;
+    if (!host.ShownValid) return true;
+    if (host.CursorVisible != host.ShownVisible) return true;
+    if (host.CursorVisible && (host.CursorColumn != host.ShownColumn || host.CursorRow != host.ShownRow))
+        return true;
+    return std::memcmp(host.Cells, host.ShownCells, ScreenBytes) != 0;
+}
+
+// markNs: when the frame counts as handed over, for the cap.
+static void HandOverFrame(int64_t markNs)
+{
+    WebHostRecord& host = WebHost;
+    host.FramePending = false;
+    std::memcpy(host.ShownCells, host.Cells, ScreenBytes);
+    host.ShownColumn = host.CursorColumn;
+    host.ShownRow = host.CursorRow;
+    host.ShownVisible = host.CursorVisible;
+    host.ShownValid = true;
+    host.LastFrameNs = markNs;
+    WebPagePresent(host.ShownCells, ScreenBytes, host.CursorColumn, host.CursorRow, host.CursorVisible);
+}
+
+static int64_t FrameWakeNs() { return WebHost.FramePending ? FrameDueNs(WebHost.LastFrameNs) : TimeNever; }
+
+static void PresentIfDue(int64_t nowNs)
+{
+    const WebHostRecord& host = WebHost;
+    if (host.FramePending && nowNs >= FrameDueNs(host.LastFrameNs)) HandOverFrame(DueFrameMarkNs(host.LastFrameNs, nowNs));
+}
+
+// The page draws at its next animation frame what it was handed last; the
+// frame cap is kept here, as on the terminal.
 bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
 {
     WebHostRecord& host = WebHost;
-    const bool moved = host.CursorVisible && (cursorColumn != host.ShownColumn || cursorRow != host.ShownRow);
-    if (host.ShownValid && !moved && host.CursorVisible == host.ShownVisible &&
-        std::memcmp(cells, host.ShownCells, ScreenBytes) == 0)
+    host.Cells = cells;
+    host.CursorColumn = cursorColumn;
+    host.CursorRow = cursorRow;
+    // The first present after a key was read shows what the key did.
+    const bool carriesKey = host.KeyTaken;
+    host.KeyTaken = false;
+    if (!FrameDiffers()) {
+        host.FramePending = false;
         return true;
-    std::memcpy(host.ShownCells, cells, ScreenBytes);
-    host.ShownColumn = cursorColumn;
-    host.ShownRow = cursorRow;
-    host.ShownVisible = host.CursorVisible;
-    host.ShownValid = true;
-    WebPagePresent(host.ShownCells, ScreenBytes, cursorColumn, cursorRow, host.CursorVisible);
+    }
+    const int64_t nowNs = MonotonicNs();
+    if (FrameGoesOutNow(nowNs, host.LastFrameNs, carriesKey, !host.Keys.empty()))
+        HandOverFrame(nowNs);
+    else
+        host.FramePending = true;
     return true;
 }
 
@@ -121,15 +167,24 @@ uint8_t HostReadKeyByte()
     }
     host.ScanNext = false;
     host.Keys.pop_front();
+    host.KeyTaken = true;
     return key.Code == KeyExtended ? key.Scan : key.Code;
 }
 
+// A frame held back by the cap goes out when it is due, whatever the wait.
 void HostWaitForInput(int maxMs)
 {
     WebHostRecord& host = WebHost;
-    if (host.BreakPending || !host.Keys.empty()) return;
-    WebPageWaitForInput(maxMs);
-    host.LastYieldNs = MonotonicNs();
+    const int64_t untilNs = CallerWakeNs(maxMs, MonotonicNs());
+    for (;;) {
+        const int64_t nowNs = MonotonicNs();
+        if (host.BreakPending || !host.Keys.empty()) return;
+        PresentIfDue(nowNs);
+        if (nowNs >= untilNs) return;
+        const int64_t wakeNs = std::min(untilNs, FrameWakeNs());
+        WebPageWaitForInput(wakeNs == TimeNever ? -1 : int((wakeNs - nowNs + NanosPerMs - 1) / NanosPerMs));
+        host.LastYieldNs = MonotonicNs();
+    }
 }
 
 bool HostBreakPending() { return WebHost.BreakPending; }
@@ -143,18 +198,23 @@ void HostTakeBreak()
 
 // The browser clamps short timers to about 4 ms, so a pause of 1 ms may take
 // four: the running deadline pays that back by not sleeping at all through
-// the pauses after it. Between sleeps the page still gets its turn whenever
-// a frame would otherwise be held back.
+// the pauses after it. A sleep ends early for a frame the cap held back, and
+// between sleeps the page still gets its turn whenever a frame would
+// otherwise wait for it.
 void HostDelayMs(unsigned milliseconds)
 {
     WebHostRecord& host = WebHost;
     host.AskedDelayMs += milliseconds;
-    const int64_t nowNs = MonotonicNs();
-    host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, nowNs, milliseconds);
-    if (nowNs < host.DelayDeadlineNs) {
-        WebPageSleep(double(host.DelayDeadlineNs - nowNs) / double(NanosPerMs));
+    host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, MonotonicNs(), milliseconds);
+    for (;;) {
+        const int64_t nowNs = MonotonicNs();
+        PresentIfDue(nowNs);
+        if (nowNs >= host.DelayDeadlineNs) break;
+        const int64_t wakeNs = std::min(host.DelayDeadlineNs, FrameWakeNs());
+        WebPageSleep(double(wakeNs - nowNs) / double(NanosPerMs));
         host.LastYieldNs = MonotonicNs();
-    } else if (nowNs - host.LastYieldNs >= FrameIntervalNs) {
+    }
+    if (MonotonicNs() - host.LastYieldNs >= FrameIntervalNs) {
         WebPageYield();
         host.LastYieldNs = MonotonicNs();
     }
@@ -187,6 +247,7 @@ void HostRandomize() { SeedRandomSourceFromClock(WebHost.Random); }
 
 void HostExit(int code, const char* diagnostic)
 {
+    if (WebHost.FramePending) HandOverFrame(MonotonicNs());
     WebHost.Ended = true;
     for (;;) WebPageExit(code, diagnostic);
 }
