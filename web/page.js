@@ -166,6 +166,8 @@ window.crawly = {
     printer: () => printer.printed(),
     display: { monochrome, cellWidth: display.cellWidth, cellHeight: display.cellHeight, cursorLines: display.cursorLines },
     controls,
+    // How often the bell rang, and how many tones sounded for it.
+    bell: bell.stats,
     // Every pause the program asked for so far, in milliseconds.
     askedDelayMs: () => program._WebHostAskedDelayMs(),
 };

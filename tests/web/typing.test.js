@@ -1,0 +1,114 @@
+'use strict';
+// Text given to the page's text box all at once (a paste, an input method)
+// reaches the program whole and in order, at the program's pace, while the
+// page goes on drawing its frames: 100,000 characters into the console
+// probe, which counts the keys it reads, and into a record card's field, which
+// keeps what it holds; and keys typed faster than the keyboard buffer takes
+// them ring one tone at a time, not one for each key dropped.
+
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+const { useBrowser, openPage, openProbe, waitForScreen } = require('./support/browser.js');
+const { keyShown, countShown } = require('./support/key_table.js');
+
+const Characters = 100000;
+// No gap between two animation frames over this while the text goes in.
+const FrameGapBoundMs = 250;
+// How long the bell's tone sounds.
+const ToneMs = 120;
+
+const shared = useBrowser();
+
+// Letters and digits in a pattern that never repeats in step with the
+// field, so that their order shows in what arrives; none of them is a key
+// the probe acts on (b, c, m, q).
+const Alphabet = 'adefghijklnoprstuvwxyz0123456789';
+function manyCharacters(count) {
+    let text = '';
+    for (let index = 0; index < count; index++)
+        text += Alphabet[(index * 7 + Math.floor(index / Alphabet.length)) % Alphabet.length];
+    return text;
+}
+
+// Watches the gaps between the page's animation frames from now on.
+async function watchFrameGaps(page) {
+    await page.evaluate(() => {
+        window.frameGaps = { last: performance.now(), longest: 0 };
+        const watch = (now) => {
+            window.frameGaps.longest = Math.max(window.frameGaps.longest, now - window.frameGaps.last);
+            window.frameGaps.last = now;
+            requestAnimationFrame(watch);
+        };
+        requestAnimationFrame(watch);
+    });
+}
+
+const longestFrameGap = (page) => page.evaluate(() => window.frameGaps.longest);
+
+// The text put into the text box as an input method or a paste puts it.
+async function putIntoTypeBox(page, text) {
+    await page.click('#touch-controls');
+    await page.waitForSelector('#type-box', { visible: true });
+    await page.focus('#type-box');
+    const client = await page.createCDPSession();
+    await client.send('Input.insertText', { text });
+    await client.detach();
+}
+
+test('100,000 characters put into the text box all reach the program, in order, and the page keeps drawing', async () => {
+    const page = await openProbe(shared.session);
+    const text = manyCharacters(Characters);
+    await watchFrameGaps(page);
+    await putIntoTypeBox(page, text);
+    const screen = await waitForScreen(page, (s) => countShown(s) === Characters, 'all the characters counted', 120000);
+    assert.equal(keyShown(screen), 'KEY ' + text.charCodeAt(Characters - 1), 'the last character came last');
+    const gap = await longestFrameGap(page);
+    assert.ok(gap <= FrameGapBoundMs, `a gap of ${gap.toFixed(0)} ms between two frames`);
+    assert.deepEqual(await page.evaluate(() => window.crawly.bell), { rung: 0, tones: 0 }, 'no key was dropped');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+});
+
+test('a record card\'s field takes 100,000 characters as typing them would fill it, and the Enter behind them', async () => {
+    const NameRow = 5;
+    const FieldColumn = 16;
+    const FieldWidth = 40;
+    const page = await openPage(shared.session, 'record-card.html');
+    await waitForScreen(page, (s) => s.text(25, 1, 15) === 'Enter=edit card', 'the browsing keys');
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, (s) => s.text(25, 1, 14) === 'Up/Dn/Home/End', 'the editing keys');
+    const text = manyCharacters(Characters);
+    await watchFrameGaps(page);
+    await putIntoTypeBox(page, text);
+    // Enter in the box goes behind the text: the cursor moves to the next
+    // field only once the field has had every character.
+    await page.keyboard.press('Enter');
+    // Typing fills the field and then replaces its last character each time.
+    const kept = text.slice(0, FieldWidth - 1) + text[Characters - 1];
+    const screen = await waitForScreen(page, (s) => s.cursor.row > NameRow, 'the cursor on the next field', 120000);
+    assert.equal(screen.text(NameRow, FieldColumn, FieldColumn + FieldWidth - 1), kept);
+    const gap = await longestFrameGap(page);
+    assert.ok(gap <= FrameGapBoundMs, `a gap of ${gap.toFixed(0)} ms between two frames`);
+    assert.deepEqual(await page.evaluate(() => window.crawly.bell), { rung: 0, tones: 0 });
+    assert.deepEqual(page.problems, []);
+    await page.close();
+});
+
+test('keys typed into a full keyboard buffer ring the bell with one tone at a time', async () => {
+    const page = await openProbe(shared.session);
+    // 200 keydowns in one go: the program gets no turn in between, so all
+    // but the buffer's 15 are dropped with the bell.
+    const burstMs = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const start = performance.now();
+        for (let key = 0; key < 200; key++)
+            canvas.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', code: 'KeyX', bubbles: true, cancelable: true }));
+        return performance.now() - start;
+    });
+    await waitForScreen(page, (screen) => countShown(screen) === 15, 'the fifteen keys the buffer held');
+    const bell = await page.evaluate(() => window.crawly.bell);
+    assert.ok(bell.rung >= 1, 'the bell for the keys dropped');
+    assert.ok(bell.tones >= 1 && bell.tones <= 1 + Math.floor(burstMs / ToneMs),
+        `${bell.tones} tones in a burst of ${burstMs.toFixed(0)} ms: one at a time`);
+    await page.close();
+});
