@@ -164,6 +164,9 @@ window.crawly = {
     // The program can be called: it has started and not ended.
     running,
     printer: () => printer.printed(),
+    // The printer's name, how many bytes it has printed and how many sheets
+    // the paper shows, without the bytes.
+    printerState: () => printer.state(),
     display: { monochrome, cellWidth: display.cellWidth, cellHeight: display.cellHeight, cursorLines: display.cursorLines },
     controls,
     // How often the bell rang, and how many tones sounded for it.
