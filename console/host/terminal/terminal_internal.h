@@ -90,8 +90,9 @@ struct TerminalRestoreRecord {
 
 extern TerminalRestoreRecord TerminalRestore;
 
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT.
-constexpr int CrashSignalCount = 5;
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS: the signals a
+// fault of the program's own may raise.
+constexpr int CrashSignalCount = 7;
 
 struct TerminalSignalRecord {
     volatile sig_atomic_t Interrupt = 0;   // SIGINT came
