@@ -84,6 +84,7 @@ static void MeasureTerminal()
 
 static void ResumeSession()
 {
+    TakeModesFoundOnResume();
     EnterSession();
     StartKeyboardProtocol();
     MeasureTerminal();
@@ -120,8 +121,12 @@ static void ServiceSignals()
         // bracketed paste off. The terminal's side of the session is undone
         // and done afresh, so that the main screen's cursor is saved once
         // more; the modes only become raw again, with no moment of line
-        // editing and echo for the keys that came meanwhile.
+        // editing and echo for the keys that came meanwhile. Nothing tells
+        // a continue after a stop from one without, so the undoing is whole,
+        // the keyboard protocol's mode included, and the session after it is
+        // the one before, however many come.
         TerminalSignals.Continue = 0;
+        StopKeyboardProtocol();
         if (!WriteTerminal(std::string_view(TerminalRestore.LeaveBytes + 1, TerminalRestore.LeaveLength - 1)))
             host.OutputFailed = true;
         ResumeSession();

@@ -81,6 +81,8 @@ struct TerminalRestoreRecord {
     bool SeparateOutput = false;         // output is another terminal with modes of its own
     termios FoundInput{};
     termios FoundOutput{};
+    termios SessionInput{};              // the raw modes as the terminal reported them once set
+    termios SessionOutput{};
     char LeaveBytes[128] = {};           // CAN, then SessionLeaveBytes
     size_t LeaveLength = 0;
     char PoppingLeaveBytes[128] = {};    // CAN, the keyboard protocol's pop, then SessionLeaveBytes
@@ -127,6 +129,10 @@ TerminfoFacts LoadTerminfo(const char* term);
 // terminal_session.cpp.
 // Reads the modes to give back at the end; false when they cannot be read.
 bool SaveTerminalModes();
+// Back from a stop: the modes the terminal has now are the ones to give back
+// at the end, for the user may have changed them meanwhile (stty); unless
+// they are still the session's own, which says nothing either way.
+void TakeModesFoundOnResume();
 void PrepareLeaveBytes(std::string_view shapeReset);
 // Raw modes and the session's sequences; the frame is then unknown.
 void EnterSession();
@@ -179,6 +185,9 @@ void SuspendSession();
 // Right after the session is entered: asks the terminal about the keyboard
 // protocol the first time, and turns the protocol on again once it said yes.
 void StartKeyboardProtocol();
+// Turns the protocol off, when it is on, while the alternate screen whose
+// mode it is is still shown.
+void StopKeyboardProtocol();
 // An answer to that question: CSI ? flags u turns the protocol on, device
 // attributes before it mean the terminal has none.
 void TakeTerminalAnswer(TerminalAnswer answer);

@@ -15,6 +15,15 @@ static void PushKeyboardProtocol()
     WriteOrFail(KeyboardPushBytes);
 }
 
+// Unmarked only once written: a signal in between pops it once more on the
+// same screen, which takes it as nothing to undo.
+void StopKeyboardProtocol()
+{
+    if (TerminalRestore.KeyboardPushed == 0) return;
+    WriteOrFail(KeyboardPopBytes);
+    TerminalRestore.KeyboardPushed = 0;
+}
+
 void StartKeyboardProtocol()
 {
     TerminalHostRecord& host = TerminalHost;
