@@ -359,16 +359,16 @@ uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Ran
 void HostRandomize() { SeedRandomSourceFromClock(TerminalHost.Random); }
 
 // An answer still on its way when the program ends would reach the shell as
-// typed text; a terminal answers at once, one far away within this.
-constexpr int64_t AnswerWaitNs = 100 * NanosPerMs;
-
+// typed text. It is waited for only while it may still come: right after the
+// question, or once the terminal has begun to answer; the end of a terminal
+// that has let the time for an answer pass waits for nothing.
 static void AwaitTerminalAnswer()
 {
     TerminalHostRecord& host = TerminalHost;
     // Too late to turn the protocol on now.
     if (host.KeyboardProtocol == KeyboardProtocolState::Asked) host.KeyboardProtocol = KeyboardProtocolState::Absent;
-    const int64_t untilNs = MonotonicNs() + AnswerWaitNs;
-    while (host.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < untilNs) WaitUntil(untilNs);
+    while (host.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < host.AnswerDueNs)
+        WaitUntil(host.AnswerDueNs);
 }
 
 void HostExit(int code, const char* diagnostic)

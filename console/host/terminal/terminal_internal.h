@@ -17,6 +17,11 @@
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/pacing.h"
 
+// A terminal answers the program's question at once, one far away within
+// this; an answer not begun by then, or not ended this long after it began,
+// never comes.
+constexpr int64_t AnswerWaitNs = 100 * NanosPerMs;
+
 // What the program knows of the terminal's progressive keyboard protocol.
 enum class KeyboardProtocolState {
     Unasked,
@@ -58,6 +63,7 @@ struct TerminalHostRecord {
     bool CanSuspend = true;              // SIGTSTP was not ignored when we started
     KeyboardProtocolState KeyboardProtocol = KeyboardProtocolState::Unasked;
     bool AnswerAwaited = false;          // the device attributes asked for have not come yet
+    int64_t AnswerDueNs = TimeLongAgo;   // they come by then, or never
     int64_t DelayDeadlineNs = TimeLongAgo;
     RandomSource Random;
     TerminalOutputStatistics Statistics;

@@ -35,6 +35,7 @@ void StartKeyboardProtocol()
         host.KeyboardProtocol = KeyboardProtocolState::Asked;
         host.AnswerAwaited = true;
         WriteOrFail(KeyboardQueryBytes);
+        host.AnswerDueNs = MonotonicNs() + AnswerWaitNs;
         break;
     case KeyboardProtocolState::Spoken:
         PushKeyboardProtocol();
@@ -54,6 +55,8 @@ void TakeTerminalAnswer(TerminalAnswer answer)
         return;
     }
     if (answer != AnswerKeyboardFlags || !asked) return;
+    // The device attributes follow this answer: they come on its heels.
+    if (host.AnswerAwaited) host.AnswerDueNs = MonotonicNs() + AnswerWaitNs;
     host.KeyboardProtocol = KeyboardProtocolState::Spoken;
     host.Decoder.KeyboardProtocol = true;
     if (TerminalRestore.Active != 0) PushKeyboardProtocol();
