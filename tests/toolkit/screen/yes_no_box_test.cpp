@@ -79,6 +79,29 @@ TEST_F(DialogTest, AProgramsKeyLineListsTheQuestionsKeysWhileItIsOpen)
     EXPECT_EQ(ScreenStateDifference(before, CaptureScreenState()), "") << "the key line is the program's again";
 }
 
+// A row off the screen names no key line: nothing is written for it, on the
+// screen or past it.
+TEST_F(DialogTest, AKeyLineRowOffTheScreenListsNothing)
+{
+    for (const int row : {0, 26, 200, 255, int(uint8_t(-1))}) {
+        SCOPED_TRACE(row);
+        FillScreenPattern();
+        KeyLineRow = uint8_t(row);
+        KeyLineAttribute = 0x70;
+        const ScreenState before = CaptureScreenState();
+        bool waited = false;
+        AtFirstIdleWait(
+            [&] {
+                waited = true;
+                ExpectBoxOver(before, 0x0A);
+            },
+            "y");
+        EXPECT_TRUE(AskYesNo("Save changes?", 1));
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(ScreenStateDifference(before, CaptureScreenState()), "");
+    }
+}
+
 TEST_F(DialogTest, OnlyYAndNAnswerEveryOtherKeyIsIgnored)
 {
     for (int key = 1; key < 256; ++key) {
