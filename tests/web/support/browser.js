@@ -26,7 +26,7 @@ async function startBrowser(engine, options = {}) {
         engine,
         browser: browser.browser,
         base: 'http://127.0.0.1:' + server.port + '/',
-        newTab: (...context) => browser.newTab(...context),
+        newTab: (options) => browser.newTab(options),
         answer(given) {
             answers = given;
         },
@@ -109,8 +109,10 @@ async function waitFor(tab, what, check, ...args) {
 
 // Opens a page of the site (or of the test pages) at 1280 x 1024, or in
 // options.viewport, and waits until the program has drawn its first screen.
+// options.answers: what the server gives instead of some files (startBrowser);
+// options.downloads: the folder where the page's downloads go.
 async function openPage(session, address, options = {}) {
-    const tab = await session.newTab();
+    const tab = await session.newTab({ downloads: options.downloads });
     await tab.setViewport(options.viewport || { width: options.width || 1280, height: options.height || 1024 });
     session.answer(options.answers || {});
     await tab.goto(session.base + address);

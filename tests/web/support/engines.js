@@ -233,7 +233,16 @@ async function startEngine(engine, options = {}) {
         engine,
         browser,
         prepare: (html) => html,
-        newTab: async (context = browser) => puppeteerTab(engine, await context.newPage()),
+        // options.downloads: the folder the tab's downloads go to.
+        async newTab(options = {}) {
+            if (!options.downloads) return puppeteerTab(engine, await browser.newPage());
+            const context = await browser.createBrowserContext({
+                downloadBehavior: { policy: 'allow', downloadPath: options.downloads },
+            });
+            const tab = puppeteerTab(engine, await context.newPage());
+            tab.close = () => context.close();
+            return tab;
+        },
         async close() {
             await browser.close();
             cleanUp();
