@@ -1,7 +1,8 @@
 'use strict';
 // The game's page in each browser engine, driven by keyboard events: the
 // title screen cell for cell and in a screenshot, the prompt, a round with
-// every key of the game, and the ways out with the end page.
+// every key of the game, the ways out with the end page, and the switch that
+// shows the on-screen controls without a touch screen.
 
 const assert = require('node:assert/strict');
 const fs = require('fs');
@@ -10,6 +11,7 @@ const {
     forEachEngine, openPage, afterReload, readScreen, waitFor, waitForScreen, waitForEnd, pressKeys, clickOn,
 } = require('./support/browser.js');
 const { VgaColours, MonoColours, differences, shootScreen, blurredPixels } = require('./support/screen_checks.js');
+const { control } = require('./support/touch.js');
 const {
     TitleScreen, AnswerColumn, PromptRow, promptWaiting, titleShown, answerShown, bugsOnField, roundShown, drawWallsAndToggleFood,
 } = require('./support/game_checks.js');
@@ -159,6 +161,23 @@ forEachEngine(({ engine, shared, test }) => {
         const shot = await shootScreen(page, { cellWidth: 9, cellHeight: 14 });
         assert.equal(shot.png.height / shot.scale, 350);
         assert.deepEqual(blurredPixels(shot, Object.values(MonoColours)), []);
+        await page.close();
+    });
+
+    test('without a touch screen the controls show by the switch, and a click gives its key with the screen keeping the keys', async () => {
+        const page = await openGame();
+        const controlsHidden = () => page.evaluate(() => document.getElementById('controls').hidden);
+        assert.equal(await controlsHidden(), true, 'no controls without a touch screen');
+        await clickOn(page, '#touch-controls');
+        await clickOn(page, control('7'));
+        await waitForScreen(page, answerShown('7'), 'the answer 7 from a click');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the screen keeps the keys');
+        await page.press('Backspace');
+        await waitForScreen(page, answerShown(''), 'the keyboard\'s Backspace after it');
+        await clickOn(page, '#touch-controls');
+        assert.equal(await controlsHidden(), true, 'the switch hides them again');
+        const screen = await readScreen(page);
+        assert.equal(screen.cursor.visible, true);
         await page.close();
     });
 });

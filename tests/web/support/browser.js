@@ -37,10 +37,19 @@ async function startBrowser(engine, options = {}) {
     };
 }
 
+// What some tests need that not every engine's driver offers, and why an
+// engine without it skips them.
+const Needs = {
+    touch: { has: (engine) => engine.touch, why: 'its driver gives touch actions to the page as a mouse\'s' },
+    phone: { has: (engine) => engine.phone, why: 'its driver cannot make a phone\'s small touch screen' },
+    chromium: { has: (engine) => engine.id === 'chromium', why: 'it needs Chromium\'s own protocol' },
+};
+
 // The tests of a file, once in each engine: define({ engine, shared, test })
 // names each test by its engine, and shared.session is that engine's
 // browser, started before the first test and closed after the last.
-// options.phone asks for a browser that can be a phone's.
+// test(title, { needs }, body) is skipped, saying why, in an engine without
+// what needs names. options.phone asks for browsers that can be a phone's.
 function forEachEngine(define, options = {}) {
     const { after, before, describe, test } = require('node:test');
     for (const engine of chosenEngines()) {
@@ -50,9 +59,13 @@ function forEachEngine(define, options = {}) {
             define({
                 engine,
                 shared,
-                test(title, body) {
+                test(title, ...rest) {
+                    const body = rest.pop();
+                    const need = rest.length > 0 ? Needs[rest[0].needs] : null;
+                    const named = `${title} (${engine.name})`;
+                    if (need && !need.has(engine)) return test(named, { skip: `${engine.name}: ${need.why}` }, body);
                     tests++;
-                    test(`${title} (${engine.name})`, body);
+                    return test(named, body);
                 },
             });
             if (tests === 0) return;
