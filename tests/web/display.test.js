@@ -5,7 +5,7 @@
 // as a monochrome display shows it.
 
 const assert = require('node:assert/strict');
-const { forEachEngine, openProbe, afterReload, clickOn, pollPage, waitFor, waitForScreen } = require('./support/browser.js');
+const { forEachEngine, openProbe, afterReload, clickOn, waitFor, waitForScreen } = require('./support/browser.js');
 const { VgaColours, MonoColours, shootScreen, blurredPixels } = require('./support/screen_checks.js');
 
 const GlyphLeft = 2;
@@ -14,8 +14,9 @@ const ColourLeft = 2;
 const ColourTop = 12;
 const BlinkCell = [40, 5];       // "BLINK", blinking light red on black
 const CursorCell = [40, 22];
-const Vga = { cellWidth: 9, cellHeight: 16 };
-const Mda = { cellWidth: 9, cellHeight: 14 };
+// Both adapters blink the cursor every 8 of their frames, text every 16.
+const Vga = { cellWidth: 9, cellHeight: 16, refreshHz: 70.086 };
+const Mda = { cellWidth: 9, cellHeight: 14, refreshHz: 50 };
 
 const glyphCell = (code) => [GlyphLeft + (code % 32), GlyphTop + Math.floor(code / 32)];
 
@@ -73,36 +74,40 @@ forEachEngine(({ shared, test }) => {
         await page.close();
     });
 
-    // Screenshots taken each time the page's blink phases turn, until both
-    // phases of the text and of the cursor have been seen. The cursor's
-    // phase is 114 ms: the page is small, so that a screenshot of it takes
-    // well under that in every engine.
-    const BlinkViewport = { viewport: { width: 800, height: 600 } };
+    // Screenshots of both blink phases of the text and of the cursor. The
+    // page's clock is held at a time in each phase, both on and then both
+    // off, so that no phase turns while a screenshot is taken, however long
+    // the engine takes over it; then it runs again.
     async function blinkPhases(page, display, ink, cursorInk) {
-        const seen = { textOn: null, textOff: null, cursorOn: null, cursorOff: null };
-        for (let shots = 0; shots < 40 && Object.values(seen).includes(null); shots++) {
-            const before = await page.evaluate(() => window.crawly.phases());
+        const cursorHalfMs = 8000 / display.refreshHz;
+        await page.evaluate(() => {
+            const running = performance.now.bind(performance);
+            window.heldClock = { at: null, running };
+            performance.now = () => (window.heldClock.at === null ? running() : window.heldClock.at);
+        });
+        const seen = {};
+        for (const [on, halves] of [[true, 0.5], [false, 3.5]]) {
+            // A time whose cursor phase is halves into a whole text cycle of
+            // two cursor cycles, from now on.
+            await page.evaluate((cycleMs, intoMs) => {
+                window.heldClock.at = Math.ceil(window.heldClock.running() / cycleMs + 1) * cycleMs + intoMs;
+            }, 4 * cursorHalfMs, halves * cursorHalfMs);
+            await waitFor(page, `both blink phases ${on ? 'on' : 'off'}`, (wanted) => {
+                const phases = window.crawly.phases();
+                return phases.blinkOn === wanted && phases.cursorOn === wanted;
+            }, on);
             const shot = await shootScreen(page, display);
-            const after = await page.evaluate(() => window.crawly.phases());
-            if (before.blinkOn === after.blinkOn && before.cursorOn === after.cursorOn) {
-                seen[before.blinkOn ? 'textOn' : 'textOff'] = cellPicture(shot, BlinkCell, display, ink);
-                seen[before.cursorOn ? 'cursorOn' : 'cursorOff'] = cellPicture(shot, CursorCell, display, cursorInk);
-            }
-            await pollPage(
-                page,
-                (phase) => {
-                    const now = window.crawly.phases();
-                    return now.blinkOn !== phase.blinkOn || now.cursorOn !== phase.cursorOn;
-                },
-                [after],
-                5000,
-            );
+            seen[on ? 'textOn' : 'textOff'] = cellPicture(shot, BlinkCell, display, ink);
+            seen[on ? 'cursorOn' : 'cursorOff'] = cellPicture(shot, CursorCell, display, cursorInk);
         }
+        await page.evaluate(() => {
+            performance.now = window.heldClock.running;
+        });
         return seen;
     }
 
-    test('blinking text and the underline cursor turn on and off in screenshots half a blink apart', async () => {
-        const page = await openProbe(shared.session, '', BlinkViewport);
+    test('blinking text and the underline cursor turn on and off in screenshots of each blink phase', async () => {
+        const page = await openProbe(shared.session);
         const seen = await blinkPhases(page, Vga, VgaColours[12], VgaColours[7]);
         assert.ok(seen.textOn.some((row) => row.includes('#')), 'the B of BLINK shows in its on phase');
         assert.ok(seen.textOff.every((row) => !row.includes('#')), 'and is gone in its off phase');
@@ -122,7 +127,7 @@ forEachEngine(({ shared, test }) => {
     });
 
     test('?mono shows the probe as a monochrome display: the MDA font and its attribute rules', async () => {
-        const page = await openProbe(shared.session, '?mono', BlinkViewport);
+        const page = await openProbe(shared.session, '?mono');
         const screen = await waitForScreen(page, (s) => s.text(3, 40, 43) === 'MONO', 'MONO, as IsMonochrome answers');
         assert.equal(screen.text(3, 40, 45), 'MONO  ');
         assert.equal(await page.evaluate(() => document.getElementById('monochrome').checked), true, 'the switch shows the display');
