@@ -159,7 +159,7 @@ function webKitTab(engine, driver) {
     let chrome = null;
     const tab = {
         engine,
-        problems: () => run(() => window.crawlyProblems || [], []),
+        problems: () => run(() => window[Symbol.for('crawly problems')] || [], []),
         async setViewport({ width, height }) {
             if (chrome === null) {
                 await driver.call('POST', '/window/rect', { width, height });
@@ -205,13 +205,19 @@ function webKitTab(engine, driver) {
 }
 
 // In WebKit the session's server puts this first in every page: the
-// driver has no channel for what the page reports.
+// driver has no channel for what the page reports. The problems are kept
+// under a symbol, so that the page's window gains no name.
 const ProblemCatcher = `<script>
-window.crawlyProblems = [];
-addEventListener('error', (event) => window.crawlyProblems.push(event.message));
-addEventListener('unhandledrejection', (event) => window.crawlyProblems.push(String(event.reason)));
-const consoleError = console.error.bind(console);
-console.error = (...words) => { window.crawlyProblems.push(words.join(' ')); consoleError(...words); };
+(() => {
+    const problems = (window[Symbol.for('crawly problems')] = []);
+    addEventListener('error', (event) => problems.push(event.message));
+    addEventListener('unhandledrejection', (event) => problems.push(String(event.reason)));
+    const consoleError = console.error.bind(console);
+    console.error = (...words) => {
+        problems.push(words.join(' '));
+        consoleError(...words);
+    };
+})();
 </script>`;
 
 // Starts the engine's browser: { engine, newTab(), pageSource(html), close() }.
