@@ -10,10 +10,9 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { Alt, Ctrl, Meta, Shift } = require('./key_table.js');
 const { decodePng, encodePng } = require('./png.js');
 const { startWebKit, keyValue } = require('./webdriver.js');
-
-const { Alt, Ctrl, Meta, Shift } = require('./key_table.js');
 
 const ModifierKeys = [[Alt, 'Alt'], [Ctrl, 'Control'], [Meta, 'Meta'], [Shift, 'Shift']];
 
@@ -43,16 +42,22 @@ function findOnPath(names, variable, what) {
 
 // Whether a keydown of the keyboard's table is what a US keyboard types
 // through WebDriver's keys (its key and code as the driver makes them), and
-// the key value that types it.
+// the key value that types it; null when it is not.
 const UsCodes = { ' ': 'Space', '-': 'Minus' };
 function usCode(character) {
     if (/^[a-z]$/i.test(character)) return 'Key' + character.toUpperCase();
     if (/^[0-9]$/.test(character)) return 'Digit' + character;
     return UsCodes[character];
 }
+function typesCharacter(event) {
+    const { key, code } = event;
+    const capital = key !== key.toLowerCase();
+    const letter = key.toUpperCase() !== key.toLowerCase();
+    return usCode(key) === code && (!letter || capital === Boolean(event.modifiers & Shift));
+}
 function webDriverValue(engine, event) {
     const { key, code } = event;
-    if ([...key].length === 1) return usCode(key) === code && (key.toUpperCase() === key.toLowerCase() || (key === key.toUpperCase()) === Boolean(event.modifiers & Shift)) ? key : null;
+    if ([...key].length === 1) return typesCharacter(event) ? key : null;
     if (code === key) return keyValue(key);
     // WebKitGTK's driver types the keypad's Enter as the main one.
     if (code === 'NumpadEnter' && key === 'Enter') return engine.id === 'webkit' ? null : keyValue('NumpadEnter');
