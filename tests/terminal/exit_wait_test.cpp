@@ -90,10 +90,9 @@ TEST_P(ExitWaitTest, AnEndLongAfterAnUnansweredQuestionWaitsForNoAnswer)
     bool keyRead = false;
     bool left = false;
     int waits = 0;
+    // Let go once the terminal is given back.
     CallSignal tracer;
-    tracer.Signal = SIGKILL;
     tracer.Picks = [&](const TracedCall& call) {
-        if (left) return false;
         if (!keyRead) {
             keyRead = CallMoves(call, program, SYS_read, 0, GetParam().Bytes);
         } else if (CallMoves(call, program, SYS_write, -1, "\x1b[?1049l")) {
@@ -101,7 +100,7 @@ TEST_P(ExitWaitTest, AnEndLongAfterAnUnansweredQuestionWaitsForNoAnswer)
         } else if (WaitsForInput(call, program)) {
             ++waits;
         }
-        return false;
+        return left;
     };
     if (!StartCallSignal(tracer, program)) GTEST_SKIP() << "no tracing here: " << std::strerror(errno);
 
@@ -109,7 +108,7 @@ TEST_P(ExitWaitTest, AnEndLongAfterAnUnansweredQuestionWaitsForNoAnswer)
     ASSERT_TRUE(WaitUntil(Session, [&] {
         StepCallSignal(tracer);
         return tracer.Finished;
-    })) << "the program ends";
+    })) << "the program gives the terminal back";
     ASSERT_TRUE(WaitForEnd(Session));
     EXPECT_TRUE(keyRead) << "the key was read";
     EXPECT_TRUE(left) << "the terminal was given back";
