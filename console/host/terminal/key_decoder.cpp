@@ -34,7 +34,7 @@ static void Emit(KeyDecoder& decoder, DecodedKey key, std::vector<DecodedKey>& k
 {
     decoder.PasteAfterCr = false;
     if (decoder.InPaste) {
-        const bool text = key.Code == KeyTab || key.Code == KeyEnter || (key.Code >= 0x20 && key.Code != 0x7F);
+        const bool text = key.Code == KeyTab || key.Code == KeyEnter || TypedByteIsKey(key.Code);
         // Ctrl-Break must act even in a paste whose end never comes.
         const bool ctrlC = key.Code == KeyCtrlC && key.Scan == 0;
         if (!text && !ctrlC) return;
@@ -99,10 +99,8 @@ static void FeedUtf8(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::vect
     char32_t codePoint = lead & (0x7F >> length);
     for (int i = 1; i < length; ++i) codePoint = (codePoint << 6) | (uint8_t(decoder.Pending[size_t(i)]) & 0x3F);
     ClearPending(decoder);
-    // The glyphs of control codes cannot be typed: those bytes are keys of
-    // their own (26 would suspend the program).
-    const int code = Cp437FromCodePoint(codePoint);
-    if (code >= 0x20 && code <= 0xFF && code != 0x7F) EmitCode(decoder, uint8_t(code), keys);
+    const int code = TypedKeyByte(codePoint);
+    if (code >= 0) EmitCode(decoder, uint8_t(code), keys);
 }
 
 static void FeedGroundByte(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::vector<DecodedKey>& keys)

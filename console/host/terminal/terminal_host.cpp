@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "console/host/host.h"
 #include "console/host/io_codes.h"
@@ -18,13 +17,6 @@
 #include "console/host/terminal/terminal_modes.h"
 
 TerminalHostRecord TerminalHost;
-
-int64_t MonotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 const TerminalOutputStatistics& TerminalStatistics() { return TerminalHost.Statistics; }
 
@@ -190,10 +182,7 @@ static bool FrameDiffers()
     const TerminalHostRecord& host = TerminalHost;
     if (host.BellPending || !host.Frame.Valid) return true;
     if (host.Cells == nullptr) return false;
-    if (host.CursorVisible != host.ShownVisible) return true;
-    if (host.CursorVisible && (host.CursorColumn != host.ShownColumn || host.CursorRow != host.ShownRow))
-        return true;
-    return std::memcmp(host.Cells, host.ShownCells, ScreenBytes) != 0;
+    return FrameDiffersFromShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
 }
 
 static bool WriteFrame(int64_t nowNs)
@@ -204,10 +193,7 @@ static bool WriteFrame(int64_t nowNs)
     if (host.Cells != nullptr) {
         RenderFrame(host.Settings, host.Frame, host.Cells, host.CursorColumn, host.CursorRow,
                     host.CursorVisible, host.Output);
-        std::memcpy(host.ShownCells, host.Cells, ScreenBytes);
-        host.ShownColumn = host.CursorColumn;
-        host.ShownRow = host.CursorRow;
-        host.ShownVisible = host.CursorVisible;
+        NoteFrameShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
     }
     if (host.BellPending) {
         host.Output += '\a';

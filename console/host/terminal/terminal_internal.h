@@ -9,13 +9,20 @@
 #include <termios.h>
 #include <vector>
 
+#include "console/host/monotonic_clock.h"
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
+#include "console/host/shown_frame.h"
 #include "console/host/terminal/frame_writer.h"
 #include "console/host/terminal/key_decoder.h"
 #include "console/host/terminal/key_queue.h"
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/pacing.h"
+
+// A look at the terminal's input this soon after one that found none takes
+// its answer from that one: a wait that has just timed out saw no input, and
+// asking the kernel again costs a poll of the terminal every bug turn.
+constexpr int64_t InputRecheckNs = 200'000;
 
 // What the program knows of the terminal's progressive keyboard protocol.
 enum class KeyboardProtocolState {
@@ -34,10 +41,7 @@ struct TerminalHostRecord {
     int CursorColumn = 1;                // the console's cursor at its last present
     int CursorRow = 1;
     bool CursorVisible = true;
-    uint8_t ShownCells[ScreenBytes] = {};  // what the last frame sent
-    int ShownColumn = 0;
-    int ShownRow = 0;
-    bool ShownVisible = true;
+    ShownFrame Shown;                    // what the last frame sent
     bool BellPending = false;
     bool FramePending = false;           // a change waits for the frame cap
     int64_t LastFrameNs = TimeLongAgo;
@@ -109,8 +113,6 @@ struct TerminalSignalRecord {
 };
 
 extern TerminalSignalRecord TerminalSignals;
-
-int64_t MonotonicNs();
 
 // terminal_terminfo.cpp. Loads the description of term; the diagnostic when
 // it is unusable, else empty.

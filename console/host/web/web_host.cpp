@@ -1,8 +1,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstring>
-#include <ctime>
 #include <deque>
 #include <string_view>
 
@@ -11,7 +9,9 @@
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
 #include "console/host/glyphs.h"
+#include "console/host/monotonic_clock.h"
 #include "console/host/pacing.h"
+#include "console/host/shown_frame.h"
 #include "console/host/web/web_keys.h"
 #include "console/host/web/web_page.h"
 
@@ -27,11 +27,7 @@ struct WebHostRecord {
     bool Started = false;
     bool Monochrome = false;
     bool CursorVisible = true;
-    uint8_t ShownCells[ScreenBytes] = {};  // what the page was last handed
-    int ShownColumn = 0;
-    int ShownRow = 0;
-    bool ShownVisible = true;
-    bool ShownValid = false;
+    ShownFrame Shown;                      // what the page was last handed
     std::deque<WebKey> Keys;               // keys the program has not read yet
     bool ScanNext = false;                 // the extended key in front has given its 0
     bool BreakPending = false;
@@ -44,13 +40,6 @@ struct WebHostRecord {
 };
 
 static WebHostRecord WebHost;
-
-static int64_t MonotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // A key for the program, or for the browser when the mapping leaves it
 // there; true when the program took it.
@@ -96,16 +85,9 @@ void HostStart()
 bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
 {
     WebHostRecord& host = WebHost;
-    const bool moved = host.CursorVisible && (cursorColumn != host.ShownColumn || cursorRow != host.ShownRow);
-    if (host.ShownValid && !moved && host.CursorVisible == host.ShownVisible &&
-        std::memcmp(cells, host.ShownCells, ScreenBytes) == 0)
-        return true;
-    std::memcpy(host.ShownCells, cells, ScreenBytes);
-    host.ShownColumn = cursorColumn;
-    host.ShownRow = cursorRow;
-    host.ShownVisible = host.CursorVisible;
-    host.ShownValid = true;
-    WebPagePresent(host.ShownCells, cursorColumn, cursorRow, host.CursorVisible);
+    if (!FrameDiffersFromShown(host.Shown, cells, cursorColumn, cursorRow, host.CursorVisible)) return true;
+    NoteFrameShown(host.Shown, cells, cursorColumn, cursorRow, host.CursorVisible);
+    WebPagePresent(host.Shown.Cells, cursorColumn, cursorRow, host.CursorVisible);
     return true;
 }
 
