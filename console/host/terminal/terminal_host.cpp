@@ -248,7 +248,8 @@ void HostBell()
 }
 
 // Input is read even while keys wait, so that what comes behind them (a
-// Ctrl-C, an Escape behind a flood, the flood's overflow) is seen at once.
+// Ctrl-C, keys typed into a full buffer, which ring the bell) is seen at
+// once.
 bool HostKeyWaiting()
 {
     TerminalHostRecord& host = TerminalHost;
@@ -349,7 +350,7 @@ static void AwaitTerminalAnswer()
     // Too late to turn the protocol on now.
     if (host.KeyboardProtocol == KeyboardProtocolState::Asked) host.KeyboardProtocol = KeyboardProtocolState::Absent;
     const int64_t untilNs = MonotonicNs() + AnswerWaitNs;
-    while (host.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < untilNs) WaitUntil(untilNs);
+    while (host.Decoder.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < untilNs) WaitUntil(untilNs);
 }
 
 void HostExit(int code, const char* diagnostic)

@@ -9,13 +9,13 @@
 #include <termios.h>
 #include <vector>
 
+#include "console/host/key_queue.h"
 #include "console/host/monotonic_clock.h"
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
 #include "console/host/shown_frame.h"
 #include "console/host/terminal/frame_writer.h"
 #include "console/host/terminal/key_decoder.h"
-#include "console/host/terminal/key_queue.h"
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/pacing.h"
 
@@ -61,7 +61,6 @@ struct TerminalHostRecord {
     bool Exiting = false;                // HostExit has begun
     bool CanSuspend = true;              // SIGTSTP was not ignored when we started
     KeyboardProtocolState KeyboardProtocol = KeyboardProtocolState::Unasked;
-    bool AnswerAwaited = false;          // the device attributes asked for have not come yet
     int64_t DelayDeadlineNs = TimeLongAgo;
     RandomSource Random;
     TerminalOutputStatistics Statistics;

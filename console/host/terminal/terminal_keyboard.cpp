@@ -24,7 +24,8 @@ void StartKeyboardProtocol()
         // Asked again after a suspend that came before the answers: they
         // may have gone to the shell.
         host.KeyboardProtocol = KeyboardProtocolState::Asked;
-        host.AnswerAwaited = true;
+        host.Decoder.AnswerAwaited = true;
+        host.Decoder.AnswerAskedMs = MonotonicNs() / NanosPerMs;
         WriteOrFail(KeyboardQueryBytes);
         break;
     case KeyboardProtocolState::Spoken:
@@ -40,7 +41,7 @@ void TakeTerminalAnswer(TerminalAnswer answer)
     TerminalHostRecord& host = TerminalHost;
     const bool asked = host.KeyboardProtocol == KeyboardProtocolState::Asked;
     if (answer == AnswerDeviceAttributes) {
-        host.AnswerAwaited = false;
+        host.Decoder.AnswerAwaited = false;
         if (asked) host.KeyboardProtocol = KeyboardProtocolState::Absent;
         return;
     }

@@ -1,7 +1,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <deque>
 #include <string_view>
 
 #include "console/host/host.h"
@@ -9,15 +8,12 @@
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
 #include "console/host/glyphs.h"
+#include "console/host/key_queue.h"
 #include "console/host/monotonic_clock.h"
 #include "console/host/pacing.h"
 #include "console/host/shown_frame.h"
 #include "console/host/web/web_keys.h"
 #include "console/host/web/web_page.h"
-
-// The PC's keyboard buffer holds this many keys; a key typed into a full
-// buffer is dropped with the bell.
-constexpr size_t WebKeyBufferKeys = 15;
 
 // Room for a key's name or code that the page hands over, as the browser's
 // key events hold them for Emscripten.
@@ -28,8 +24,7 @@ struct WebHostRecord {
     bool Monochrome = false;
     bool CursorVisible = true;
     ShownFrame Shown;                      // what the page was last handed
-    std::deque<WebKey> Keys;               // keys the program has not read yet
-    bool ScanNext = false;                 // the extended key in front has given its 0
+    KeyQueue Keys;                         // keys the program has not read yet
     bool BreakPending = false;
     bool Ended = false;                    // the program has ended; keys go nowhere
     int64_t DelayDeadlineNs = TimeLongAgo;
@@ -55,11 +50,11 @@ static bool TakeKey(const WebKeyEvent& event)
         host.BreakPending = true;
         break;
     case WebKeyRoute::Queue:
-        if (host.Keys.size() >= WebKeyBufferKeys) {
-            WebPageBell();
-            return true;
+        switch (QueueKey(host.Keys, QueuedKey{key.Code, key.Scan, false, MonotonicNs()})) {
+        case KeyQueued::Queued: break;
+        case KeyQueued::DroppedRingBell: WebPageBell(); return true;
+        case KeyQueued::Dropped: return true;
         }
-        host.Keys.push_back(key);
         break;
     }
     WebPageWake();
@@ -97,25 +92,14 @@ bool HostIsMonochrome() { return WebHost.Monochrome; }
 
 void HostBell() { WebPageBell(); }
 
-bool HostKeyWaiting() { return !WebHost.Keys.empty(); }
+bool HostKeyWaiting() { return !KeyQueueEmpty(WebHost.Keys); }
 
-uint8_t HostReadKeyByte()
-{
-    WebHostRecord& host = WebHost;
-    const WebKey key = host.Keys.front();
-    if (key.Code == KeyExtended && !host.ScanNext) {
-        host.ScanNext = true;
-        return KeyExtended;
-    }
-    host.ScanNext = false;
-    host.Keys.pop_front();
-    return key.Code == KeyExtended ? key.Scan : key.Code;
-}
+uint8_t HostReadKeyByte() { return TakeKeyByte(WebHost.Keys); }
 
 void HostWaitForInput(int maxMs)
 {
     WebHostRecord& host = WebHost;
-    if (host.BreakPending || !host.Keys.empty()) return;
+    if (host.BreakPending || !KeyQueueEmpty(host.Keys)) return;
     WebPageWaitForInput(maxMs);
     host.LastYieldNs = MonotonicNs();
 }
@@ -125,8 +109,7 @@ bool HostBreakPending() { return WebHost.BreakPending; }
 void HostTakeBreak()
 {
     WebHost.BreakPending = false;
-    WebHost.Keys.clear();
-    WebHost.ScanNext = false;
+    ClearKeyQueue(WebHost.Keys);
 }
 
 // The browser clamps short timers to about 4 ms, so a pause of 1 ms may take
@@ -154,7 +137,7 @@ unsigned HostDelayUntilKey(unsigned milliseconds)
 {
     for (unsigned pauses = 1; pauses <= milliseconds; ++pauses) {
         HostDelayMs(1);
-        if (WebHost.BreakPending || !WebHost.Keys.empty()) return pauses;
+        if (WebHost.BreakPending || !KeyQueueEmpty(WebHost.Keys)) return pauses;
     }
     return milliseconds;
 }

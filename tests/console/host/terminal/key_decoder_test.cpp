@@ -11,7 +11,7 @@
 
 bool operator==(const DecodedKey& a, const DecodedKey& b)
 {
-    return a.Code == b.Code && a.Scan == b.Scan && a.Answer == b.Answer;
+    return a.Code == b.Code && a.Scan == b.Scan && a.Answer == b.Answer && a.Pasted == b.Pasted;
 }
 
 void PrintTo(const DecodedKey& key, std::ostream* out)
@@ -22,6 +22,7 @@ void PrintTo(const DecodedKey& key, std::ostream* out)
         *out << "scan " << int(key.Scan);
     else
         *out << "code " << int(key.Code);
+    if (key.Pasted) *out << " pasted";
 }
 
 namespace {
@@ -30,6 +31,7 @@ using Keys = std::vector<DecodedKey>;
 
 DecodedKey Ext(uint8_t scan) { return DecodedKey{0, scan}; }
 DecodedKey Chr(uint8_t code) { return DecodedKey{code, 0}; }
+DecodedKey Txt(uint8_t code) { return DecodedKey{code, 0, AnswerNone, true}; }
 DecodedKey Ans(TerminalAnswer answer) { return DecodedKey{0, 0, answer}; }
 const DecodedKey Flags = Ans(AnswerKeyboardFlags);
 const DecodedKey Attributes = Ans(AnswerDeviceAttributes);
@@ -196,10 +198,11 @@ const std::vector<KeyCase> KeyCases = {
     {"answers", "\033[1;\033[A\033Oz", {Ext(Up)}},
     {"answers", "\033]0;\033[Bz", {Ext(Down), Chr('z')}},
     {"paste", "\033[200~ab\r\ncd\ref\ng\t\033[201~\n",
-     {Chr('a'), Chr('b'), Chr(13), Chr('c'), Chr('d'), Chr(13), Chr('e'), Chr('f'), Chr(13), Chr('g'), Chr(9),
+     {Txt('a'), Txt('b'), Txt(13), Txt('c'), Txt('d'), Txt(13), Txt('e'), Txt('f'), Txt(13), Txt('g'), Txt(9),
       Chr(10)}},
-    {"paste", "\033[200~\032\x7f\b\033[A\033y\033\xC3\xA9!\033[201~\003", {Chr(0x82), Chr('!'), Chr(3)}},
-    {"paste", "\033[200~a\003b\033[201~", {Chr('a'), Chr(3), Chr('b')}},
+    {"paste", "\033[200~\032\x7f\b\033[A\033y\033\xC3\xA9!\033[201~\003", {Txt(0x82), Txt('!'), Chr(3)}},
+    {"paste", "\033[200~a\003b\033[201~", {Txt('a'), Txt('b')}},
+    {"paste", "\033[200~a\033[99;5ub\033[201~", {Txt('a'), Txt('b')}},
 };
 
 // What only a terminal told to use the keyboard protocol sends: its F1 to F4.
@@ -411,7 +414,7 @@ TEST(KeyDecoderPaste, APasteWhoseEndNeverComesIsGivenUpAfterSilence)
     DecodeKeyTimeout(decoder, StartMs + KeySequenceTimeoutMs, keys);
     DecodeKeyBytes(decoder, "01~\033", StartMs + 500, keys);
     DecodeKeyTimeout(decoder, StartMs + 600, keys);
-    EXPECT_EQ(keys, (Keys{Chr('a'), Chr('b'), Chr('0'), Chr('1'), Chr('~')})) << "still a paste";
+    EXPECT_EQ(keys, (Keys{Txt('a'), Txt('b'), Txt('0'), Txt('1'), Txt('~')})) << "still a paste";
     keys.clear();
     DecodeKeyBytes(decoder, "\033", StartMs + 500 + KeyPasteIdleTimeoutMs, keys);
     DecodeKeyTimeout(decoder, LongAfterMs, keys);
@@ -419,9 +422,8 @@ TEST(KeyDecoderPaste, APasteWhoseEndNeverComesIsGivenUpAfterSilence)
     EXPECT_FALSE(decoder.InPaste);
 }
 
-// Ctrl-C is Ctrl-Break wherever it comes: also inside a paste whose end
-// marker has not come, and inside a sequence or a string not finished, which
-// it ends.
+// Ctrl-C is Ctrl-Break wherever it comes outside a paste: also inside a
+// sequence or a string not finished, which it ends.
 TEST(KeyDecoderBreak, CtrlCComesThroughWhateverIsUnfinished)
 {
     const struct {
@@ -429,7 +431,6 @@ TEST(KeyDecoderBreak, CtrlCComesThroughWhateverIsUnfinished)
         const char* Bytes;
         Keys Expected;
     } cases[] = {
-        {"a paste not ended", "\033[200~ab\003c", {Chr('a'), Chr('b'), Chr(3), Chr('c')}},
         {"an OSC string", "\033]0;a title\003x", {Chr(3), Chr('x')}},
         {"an OSC string after its ESC", "\033]0;a title\033\003x", {Chr(3), Chr('x')}},
         {"a DCS string", "\033P1$r\003x", {Chr(3), Chr('x')}},
@@ -454,8 +455,122 @@ TEST(KeyDecoderPaste, ALongPasteArrivesWholeInManyReads)
     Keys keys;
     for (size_t at = 0; at < bytes.size(); at += 7) DecodeKeyBytes(decoder, std::string_view(bytes).substr(at, 7), StartMs, keys);
     ASSERT_EQ(keys.size(), text.size());
-    for (size_t i = 0; i < text.size(); ++i) ASSERT_EQ(keys[i], Chr(uint8_t(text[i])));
+    for (size_t i = 0; i < text.size(); ++i) ASSERT_EQ(keys[i], Txt(uint8_t(text[i])));
     EXPECT_FALSE(decoder.InPaste);
+}
+
+// A Ctrl-C inside a paste is the paste's text once its end marker comes, and
+// types nothing, as the paste's other control bytes; in a paste that stalls
+// it is Ctrl-Break, when the paste is given up.
+TEST(KeyDecoderPaste, ACtrlCInACompletePasteIsTextAndInAStalledOneABreak)
+{
+    const struct {
+        const char* What;
+        std::vector<std::string> Reads;  // a second apart less a millisecond
+        Keys Expected;
+    } complete[] = {
+        {"one read", {"\033[200~ab\003cd\033[201~"}, {Txt('a'), Txt('b'), Txt('c'), Txt('d')}},
+        {"the end marker late", {"\033[200~ab\003", "cd", "\033[201~"}, {Txt('a'), Txt('b'), Txt('c'), Txt('d')}},
+        {"the protocol's report", {"\033[200~a\033[99;5u", "b\033[201~"}, {Txt('a'), Txt('b')}},
+        {"a Ctrl-C after the paste", {"\033[200~a\033[201~\003"}, {Txt('a'), Chr(3)}},
+    };
+    for (const auto& c : complete) {
+        SCOPED_TRACE(c.What);
+        KeyDecoder decoder;
+        Keys keys;
+        int64_t nowMs = StartMs;
+        for (const std::string& read : c.Reads) {
+            DecodeKeyBytes(decoder, read, nowMs, keys);
+            nowMs += KeyPasteIdleTimeoutMs - 1;
+            DecodeKeyTimeout(decoder, nowMs, keys);
+        }
+        DecodeKeyTimeout(decoder, LongAfterMs, keys);
+        EXPECT_EQ(keys, c.Expected);
+    }
+
+    KeyDecoder decoder;
+    Keys keys;
+    DecodeKeyBytes(decoder, "\033[200~ab\003c", StartMs, keys);
+    EXPECT_EQ(keys, (Keys{Txt('a'), Txt('b'), Txt('c')})) << "the Ctrl-C waits for the paste to end or stall";
+    EXPECT_EQ(KeyDecoderDeadline(decoder), StartMs + KeyPasteIdleTimeoutMs) << "the wait ends when the paste stalls";
+    keys.clear();
+    DecodeKeyTimeout(decoder, StartMs + KeyPasteIdleTimeoutMs - 1, keys);
+    EXPECT_TRUE(keys.empty());
+    DecodeKeyTimeout(decoder, StartMs + KeyPasteIdleTimeoutMs, keys);
+    EXPECT_EQ(keys, Keys{Chr(3)}) << "a break, not pasted text";
+    EXPECT_FALSE(decoder.InPaste);
+    EXPECT_EQ(KeyDecoderDeadline(decoder), -1);
+}
+
+// The session's questions are answered by sequences a terminal may split
+// anywhere and send byte by byte; while an answer is awaited none of its
+// bytes becomes a key.
+TEST(KeyDecoderAnswers, AnAwaitedAnswerIsRecognisedHoweverItIsSplitAndHoweverSlowlyItComes)
+{
+    const std::string answers[] = {"\033[?62;22c", "\033[?1u", "\033[?64;1;2;6;9;15;16;17;18;21;22;28;29;39;40c"};
+    for (const std::string& answer : answers) {
+        for (const int64_t gapMs : {int64_t(1), KeyEscapeTimeoutMs + 1, KeySequenceTimeoutMs * 3}) {
+            SCOPED_TRACE(Visible(answer) + " a byte every " + std::to_string(gapMs) + " ms");
+            KeyDecoder decoder;
+            decoder.AnswerAwaited = true;
+            decoder.AnswerAskedMs = StartMs;
+            Keys keys;
+            int64_t nowMs = StartMs;
+            for (const char c : answer) {
+                DecodeKeyBytes(decoder, std::string_view(&c, 1), nowMs, keys);
+                nowMs += gapMs;
+                DecodeKeyTimeout(decoder, nowMs, keys);
+            }
+            DecodeKeyBytes(decoder, "z", nowMs, keys);
+            ASSERT_EQ(keys.size(), 2u);
+            EXPECT_NE(keys[0].Answer, AnswerNone);
+            EXPECT_EQ(keys[1], Chr('z'));
+        }
+    }
+}
+
+TEST(KeyDecoderAnswers, WhatMayBeginAnAnswerWaitsForItOnlyAsLongAsIsLikely)
+{
+    const struct {
+        const char* What;
+        std::vector<std::pair<int64_t, std::string>> Reads;  // at a time after the question
+        Keys Expected;
+    } cases[] = {
+        {"a key whole", {{0, "\033[A"}}, {Ext(Up)}},
+        {"Alt and a letter at once", {{0, "\033y"}}, {Ext(AltY)}},
+        {"an Escape, then a letter after its window", {{0, "\033"}, {300, "y"}}, {Chr(27), Chr('y')}},
+        {"Alt-[, then a letter after its window", {{0, "\033["}, {300, "A"}}, {Ext(26), Chr('A')}},
+        {"an Escape and then the answer", {{0, "\033"}, {300, "\033[?62c"}}, {Chr(27), Attributes}},
+        {"an Escape nothing follows", {{10, "\033"}}, {Chr(27)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        KeyDecoder decoder;
+        decoder.AnswerAwaited = true;
+        decoder.AnswerAskedMs = StartMs;
+        Keys keys;
+        for (const auto& [afterMs, read] : c.Reads) DecodeKeyBytes(decoder, read, StartMs + afterMs, keys);
+        DecodeKeyTimeout(decoder, LongAfterMs, keys);
+        EXPECT_EQ(keys, c.Expected);
+    }
+
+    KeyDecoder decoder;
+    decoder.AnswerAwaited = true;
+    decoder.AnswerAskedMs = StartMs;
+    Keys keys;
+    DecodeKeyBytes(decoder, "\033", StartMs + 10, keys);
+    EXPECT_EQ(KeyDecoderDeadline(decoder), StartMs + KeyAnswerPatienceMs) << "a bare Escape waits for the answer";
+    DecodeKeyTimeout(decoder, StartMs + KeyAnswerPatienceMs, keys);
+    EXPECT_EQ(keys, Keys{Chr(27)});
+    DecodeKeyBytes(decoder, "\033", StartMs + KeyAnswerPatienceMs + 10, keys);
+    EXPECT_EQ(KeyDecoderDeadline(decoder), StartMs + KeyAnswerPatienceMs + 10 + KeyEscapeTimeoutMs)
+        << "after that, its own window";
+
+    decoder.AnswerAwaited = false;
+    DecodeKeyTimeout(decoder, LongAfterMs, keys);
+    keys.clear();
+    DecodeKeyBytes(decoder, "\033[?6", StartMs, keys);
+    EXPECT_EQ(KeyDecoderDeadline(decoder), StartMs + KeySequenceTimeoutMs) << "unasked, no answer is waited for";
 }
 
 TEST(KeyDecoderRobustness, OverlongSequencesAreConsumedWholeWithinTheCap)
