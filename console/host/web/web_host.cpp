@@ -29,7 +29,6 @@ struct WebHostRecord {
     bool Ended = false;                    // the program has ended; keys go nowhere
     int64_t DelayDeadlineNs = TimeLongAgo;
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
-    uint64_t AskedDelayMs = 0;             // every pause asked for, for the benchmarks
     char PageKeyText[2 * WebKeyTextBytes] = {};  // where the page writes a key it gives
     RandomSource Random;
 };
@@ -119,7 +118,6 @@ void HostTakeBreak()
 void HostDelayMs(unsigned milliseconds)
 {
     WebHostRecord& host = WebHost;
-    host.AskedDelayMs += milliseconds;
     const int64_t nowNs = MonotonicNs();
     host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, nowNs, milliseconds);
     if (nowNs < host.DelayDeadlineNs) {
@@ -186,9 +184,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebHostPressKey(const char* key, const char*
                ? 1
                : 0;
 }
-
-// The benchmarks compare the pauses a round asked for with the time it took.
-extern "C" EMSCRIPTEN_KEEPALIVE double WebHostAskedDelayMs() { return double(WebHost.AskedDelayMs); }
 
 // The page draws every glyph from the font by the Unicode character of its
 // code, and shows printouts in them.
