@@ -100,10 +100,12 @@ void DecodeKeyBytes(KeyDecoder& decoder, std::string_view bytes, int64_t nowMs,
                     std::vector<DecodedKey>& keys);
 // Resolves what has waited too long at nowMs: a bare Escape becomes the key
 // 27, a lone ESC [, ESC O, ESC ] or ESC P its Alt key, and anything else
-// unfinished is dropped.
+// unfinished is dropped; a paste silent for KeyPasteIdleTimeoutMs is given
+// up, and a Ctrl-C it held becomes the key 3.
 void DecodeKeyTimeout(KeyDecoder& decoder, int64_t nowMs, std::vector<DecodedKey>& keys);
-// When DecodeKeyTimeout must next be called, or -1 when nothing is pending
-// (an answer begun waits for its end whatever the time).
+// When DecodeKeyTimeout must next be called (a sequence's window ends, or a
+// paste holding a Ctrl-C is given up), or -1 when nothing waits on time; an
+// awaited answer begun waits for its end whatever the time.
 int64_t KeyDecoderDeadline(const KeyDecoder& decoder);
 
 // Adds the key strings terminfo gives for the current terminal (setupterm must
