@@ -1,6 +1,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
 #include <string_view>
 
 #include "console/host/host.h"
@@ -30,6 +31,7 @@ struct WebHostRecord {
     int64_t DelayDeadlineNs = TimeLongAgo;
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
     char PageKeyText[2 * WebKeyTextBytes] = {};  // where the page writes a key it gives
+    char PageFacts[256] = {};              // what the page takes from the host, as JSON
     RandomSource Random;
 };
 
@@ -81,7 +83,7 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
     WebHostRecord& host = WebHost;
     if (!FrameDiffersFromShown(host.Shown, cells, cursorColumn, cursorRow, host.CursorVisible)) return true;
     NoteFrameShown(host.Shown, cells, cursorColumn, cursorRow, host.CursorVisible);
-    WebPagePresent(host.Shown.Cells, cursorColumn, cursorRow, host.CursorVisible);
+    WebPagePresent(host.Shown.Cells, ScreenBytes, cursorColumn, cursorRow, host.CursorVisible);
     return true;
 }
 
@@ -188,3 +190,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebHostPressKey(const char* key, const char*
 // The page draws every glyph from the font by the Unicode character of its
 // code, and shows printouts in them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebHostGlyphText(int code) { return GlyphUtf8(uint8_t(code)).data(); }
+
+// The screen's shape, the attribute byte's bits, the room for a key's texts
+// and the frame interval, for the page to take once rather than restate.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebHostPageFacts()
+{
+    char* facts = WebHost.PageFacts;
+    std::snprintf(facts, sizeof WebHost.PageFacts,
+                  R"({"columns":%d,"rows":%d,"bytesPerCell":%d,"screenBytes":%d,)"
+                  R"("attribute":{"foreground":%d,"background":%d,"backgroundShift":%d,"blink":%d,"intense":%d},)"
+                  R"("keyTextBytes":%d,"frameIntervalMs":%.6f})",
+                  ScreenColumns, ScreenRows, ScreenBytesPerCell, ScreenBytes, AttributeForegroundMask,
+                  AttributeBackgroundMask, AttributeBackgroundShift, AttributeBlink, AttributeIntense,
+                  int(WebKeyTextBytes), double(FrameIntervalNs) / double(NanosPerMs));
+    return facts;
+}
