@@ -15,6 +15,15 @@ static void PushKeyboardProtocol()
     WriteOrFail(KeyboardPushBytes);
 }
 
+// Unmarked only once written: a signal in between pops it once more on the
+// same screen, which takes it as nothing to undo.
+void StopKeyboardProtocol()
+{
+    if (TerminalRestore.KeyboardPushed == 0) return;
+    WriteOrFail(KeyboardPopBytes);
+    TerminalRestore.KeyboardPushed = 0;
+}
+
 void StartKeyboardProtocol()
 {
     TerminalHostRecord& host = TerminalHost;
@@ -25,8 +34,9 @@ void StartKeyboardProtocol()
         // may have gone to the shell.
         host.KeyboardProtocol = KeyboardProtocolState::Asked;
         host.Decoder.AnswerAwaited = true;
-        host.Decoder.AnswerAskedMs = MonotonicNs() / NanosPerMs;
         WriteOrFail(KeyboardQueryBytes);
+        host.Decoder.AnswerAskedMs = MonotonicNs() / NanosPerMs;
+        host.AnswerDueNs = MonotonicNs() + AnswerWaitNs;
         break;
     case KeyboardProtocolState::Spoken:
         PushKeyboardProtocol();
@@ -46,6 +56,8 @@ void TakeTerminalAnswer(TerminalAnswer answer)
         return;
     }
     if (answer != AnswerKeyboardFlags || !asked) return;
+    // The device attributes follow this answer: they come on its heels.
+    if (host.Decoder.AnswerAwaited) host.AnswerDueNs = MonotonicNs() + AnswerWaitNs;
     host.KeyboardProtocol = KeyboardProtocolState::Spoken;
     host.Decoder.KeyboardProtocol = true;
     if (TerminalRestore.Active != 0) PushKeyboardProtocol();
