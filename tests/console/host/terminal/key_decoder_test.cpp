@@ -1,40 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/host/terminal/key_decoder.h"
-
-bool operator==(const DecodedKey& a, const DecodedKey& b)
-{
-    return a.Code == b.Code && a.Scan == b.Scan && a.Answer == b.Answer && a.Pasted == b.Pasted;
-}
-
-void PrintTo(const DecodedKey& key, std::ostream* out)
-{
-    if (key.Answer != AnswerNone)
-        *out << "answer " << int(key.Answer);
-    else if (key.Code == 0)
-        *out << "scan " << int(key.Scan);
-    else
-        *out << "code " << int(key.Code);
-    if (key.Pasted) *out << " pasted";
-}
+#include "tests/console/host/terminal/decoded_keys.h"
 
 namespace {
-
-using Keys = std::vector<DecodedKey>;
-
-DecodedKey Ext(uint8_t scan) { return DecodedKey{0, scan}; }
-DecodedKey Chr(uint8_t code) { return DecodedKey{code, 0}; }
-DecodedKey Txt(uint8_t code) { return DecodedKey{code, 0, AnswerNone, true}; }
-DecodedKey Ans(TerminalAnswer answer) { return DecodedKey{0, 0, answer}; }
-const DecodedKey Flags = Ans(AnswerKeyboardFlags);
-const DecodedKey Attributes = Ans(AnswerDeviceAttributes);
 
 constexpr uint8_t Up = 72, Down = 80, Left = 75, Right = 77, Home = 71, End = 79;
 constexpr uint8_t PgUp = 73, PgDn = 81, Ins = 82, Del = 83;
@@ -45,27 +19,6 @@ constexpr uint8_t CtrlUp = 141, CtrlDown = 145, CtrlIns = 146, CtrlDel = 147;
 constexpr uint8_t AltUp = 152, AltLeft = 155, AltY = 21, AltP = 25, AltN = 49, AltO = 24, AltA = 30;
 constexpr uint8_t ShiftF1 = 84, CtrlF1 = 94, CtrlF5 = 98, AltF1 = 104, ShiftF11 = 135, ShiftF12 = 136;
 constexpr uint8_t ShiftTab = 15;
-
-constexpr int64_t StartMs = 1000;
-constexpr int64_t LongAfterMs = StartMs + 100000;
-
-std::string Visible(std::string_view bytes)
-{
-    std::string shown;
-    for (const char c : bytes) {
-        const auto byte = uint8_t(c);
-        if (byte == 0x1B) {
-            shown += "\\e";
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            shown += c;
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            shown += hex;
-        }
-    }
-    return shown;
-}
 
 // The bytes as separate reads, one millisecond apart, and then time enough
 // for every timeout.
@@ -404,173 +357,6 @@ TEST(KeyDecoderEscape, AnIntroducerThatGoesNoFurtherIsTheAltKeyItIsTypedAs)
     EXPECT_TRUE(keys.empty()) << "ESC P may still become a device answer";
     DecodeKeyTimeout(decoder, StartMs + KeySequenceTimeoutMs, keys);
     EXPECT_EQ(keys, Keys{Ext(AltP)});
-}
-
-TEST(KeyDecoderPaste, APasteWhoseEndNeverComesIsGivenUpAfterSilence)
-{
-    KeyDecoder decoder;
-    Keys keys;
-    DecodeKeyBytes(decoder, "\033[200~ab\033[2", StartMs, keys);
-    DecodeKeyTimeout(decoder, StartMs + KeySequenceTimeoutMs, keys);
-    DecodeKeyBytes(decoder, "01~\033", StartMs + 500, keys);
-    DecodeKeyTimeout(decoder, StartMs + 600, keys);
-    EXPECT_EQ(keys, (Keys{Txt('a'), Txt('b'), Txt('0'), Txt('1'), Txt('~')})) << "still a paste";
-    keys.clear();
-    DecodeKeyBytes(decoder, "\033", StartMs + 500 + KeyPasteIdleTimeoutMs, keys);
-    DecodeKeyTimeout(decoder, LongAfterMs, keys);
-    EXPECT_EQ(keys, Keys{Chr(27)});
-    EXPECT_FALSE(decoder.InPaste);
-}
-
-// Ctrl-C is Ctrl-Break wherever it comes outside a paste: also inside a
-// sequence or a string not finished, which it ends.
-TEST(KeyDecoderBreak, CtrlCComesThroughWhateverIsUnfinished)
-{
-    const struct {
-        const char* What;
-        const char* Bytes;
-        Keys Expected;
-    } cases[] = {
-        {"an OSC string", "\033]0;a title\003x", {Chr(3), Chr('x')}},
-        {"an OSC string after its ESC", "\033]0;a title\033\003x", {Chr(3), Chr('x')}},
-        {"a DCS string", "\033P1$r\003x", {Chr(3), Chr('x')}},
-        {"a CSI sequence", "\033[1;5\003x", {Chr(3), Chr('x')}},
-        {"a UTF-8 character", "\xE2\x94\003x", {Chr(3), Chr('x')}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        KeyDecoder decoder;
-        Keys keys;
-        DecodeKeyBytes(decoder, c.Bytes, StartMs, keys);
-        EXPECT_EQ(keys, c.Expected) << "at once, with no timeout";
-    }
-}
-
-TEST(KeyDecoderPaste, ALongPasteArrivesWholeInManyReads)
-{
-    std::string text;
-    for (int i = 0; i < 5000; ++i) text += char('a' + i % 26);
-    const std::string bytes = "\033[200~" + text + "\033[201~";
-    KeyDecoder decoder;
-    Keys keys;
-    for (size_t at = 0; at < bytes.size(); at += 7) DecodeKeyBytes(decoder, std::string_view(bytes).substr(at, 7), StartMs, keys);
-    ASSERT_EQ(keys.size(), text.size());
-    for (size_t i = 0; i < text.size(); ++i) ASSERT_EQ(keys[i], Txt(uint8_t(text[i])));
-    EXPECT_FALSE(decoder.InPaste);
-}
-
-// A Ctrl-C inside a paste is the paste's text once its end marker comes, and
-// types nothing, as the paste's other control bytes; in a paste that stalls
-// it is Ctrl-Break, when the paste is given up.
-TEST(KeyDecoderPaste, ACtrlCInACompletePasteIsTextAndInAStalledOneABreak)
-{
-    const struct {
-        const char* What;
-        std::vector<std::string> Reads;  // a second apart less a millisecond
-        Keys Expected;
-    } complete[] = {
-        {"one read", {"\033[200~ab\003cd\033[201~"}, {Txt('a'), Txt('b'), Txt('c'), Txt('d')}},
-        {"the end marker late", {"\033[200~ab\003", "cd", "\033[201~"}, {Txt('a'), Txt('b'), Txt('c'), Txt('d')}},
-        {"the protocol's report", {"\033[200~a\033[99;5u", "b\033[201~"}, {Txt('a'), Txt('b')}},
-        {"a Ctrl-C after the paste", {"\033[200~a\033[201~\003"}, {Txt('a'), Chr(3)}},
-    };
-    for (const auto& c : complete) {
-        SCOPED_TRACE(c.What);
-        KeyDecoder decoder;
-        Keys keys;
-        int64_t nowMs = StartMs;
-        for (const std::string& read : c.Reads) {
-            DecodeKeyBytes(decoder, read, nowMs, keys);
-            nowMs += KeyPasteIdleTimeoutMs - 1;
-            DecodeKeyTimeout(decoder, nowMs, keys);
-        }
-        DecodeKeyTimeout(decoder, LongAfterMs, keys);
-        EXPECT_EQ(keys, c.Expected);
-    }
-
-    KeyDecoder decoder;
-    Keys keys;
-    DecodeKeyBytes(decoder, "\033[200~ab\003c", StartMs, keys);
-    EXPECT_EQ(keys, (Keys{Txt('a'), Txt('b'), Txt('c')})) << "the Ctrl-C waits for the paste to end or stall";
-    EXPECT_EQ(KeyDecoderDeadline(decoder), StartMs + KeyPasteIdleTimeoutMs) << "the wait ends when the paste stalls";
-    keys.clear();
-    DecodeKeyTimeout(decoder, StartMs + KeyPasteIdleTimeoutMs - 1, keys);
-    EXPECT_TRUE(keys.empty());
-    DecodeKeyTimeout(decoder, StartMs + KeyPasteIdleTimeoutMs, keys);
-    EXPECT_EQ(keys, Keys{Chr(3)}) << "a break, not pasted text";
-    EXPECT_FALSE(decoder.InPaste);
-    EXPECT_EQ(KeyDecoderDeadline(decoder), -1);
-}
-
-// The session's questions are answered by sequences a terminal may split
-// anywhere and send byte by byte; while an answer is awaited none of its
-// bytes becomes a key.
-TEST(KeyDecoderAnswers, AnAwaitedAnswerIsRecognisedHoweverItIsSplitAndHoweverSlowlyItComes)
-{
-    const std::string answers[] = {"\033[?62;22c", "\033[?1u", "\033[?64;1;2;6;9;15;16;17;18;21;22;28;29;39;40c"};
-    for (const std::string& answer : answers) {
-        for (const int64_t gapMs : {int64_t(1), KeyEscapeTimeoutMs + 1, KeySequenceTimeoutMs * 3}) {
-            SCOPED_TRACE(Visible(answer) + " a byte every " + std::to_string(gapMs) + " ms");
-            KeyDecoder decoder;
-            decoder.AnswerAwaited = true;
-            decoder.AnswerAskedMs = StartMs;
-            Keys keys;
-            int64_t nowMs = StartMs;
-            for (const char c : answer) {
-                DecodeKeyBytes(decoder, std::string_view(&c, 1), nowMs, keys);
-                nowMs += gapMs;
-                DecodeKeyTimeout(decoder, nowMs, keys);
-            }
-            DecodeKeyBytes(decoder, "z", nowMs, keys);
-            ASSERT_EQ(keys.size(), 2u);
-            EXPECT_NE(keys[0].Answer, AnswerNone);
-            EXPECT_EQ(keys[1], Chr('z'));
-        }
-    }
-}
-
-TEST(KeyDecoderAnswers, WhatMayBeginAnAnswerWaitsForItOnlyAsLongAsIsLikely)
-{
-    const struct {
-        const char* What;
-        std::vector<std::pair<int64_t, std::string>> Reads;  // at a time after the question
-        Keys Expected;
-    } cases[] = {
-        {"a key whole", {{0, "\033[A"}}, {Ext(Up)}},
-        {"Alt and a letter at once", {{0, "\033y"}}, {Ext(AltY)}},
-        {"an Escape, then a letter after its window", {{0, "\033"}, {300, "y"}}, {Chr(27), Chr('y')}},
-        {"Alt-[, then a letter after its window", {{0, "\033["}, {300, "A"}}, {Ext(26), Chr('A')}},
-        {"an Escape and then the answer", {{0, "\033"}, {300, "\033[?62c"}}, {Chr(27), Attributes}},
-        {"an Escape nothing follows", {{10, "\033"}}, {Chr(27)}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        KeyDecoder decoder;
-        decoder.AnswerAwaited = true;
-        decoder.AnswerAskedMs = StartMs;
-        Keys keys;
-        for (const auto& [afterMs, read] : c.Reads) DecodeKeyBytes(decoder, read, StartMs + afterMs, keys);
-        DecodeKeyTimeout(decoder, LongAfterMs, keys);
-        EXPECT_EQ(keys, c.Expected);
-    }
-
-    KeyDecoder decoder;
-    decoder.AnswerAwaited = true;
-    decoder.AnswerAskedMs = StartMs;
-    Keys keys;
-    DecodeKeyBytes(decoder, "\033", StartMs + 10, keys);
-    EXPECT_EQ(KeyDecoderDeadline(decoder), StartMs + KeyAnswerPatienceMs) << "a bare Escape waits for the answer";
-    DecodeKeyTimeout(decoder, StartMs + KeyAnswerPatienceMs, keys);
-    EXPECT_EQ(keys, Keys{Chr(27)});
-    DecodeKeyBytes(decoder, "\033", StartMs + KeyAnswerPatienceMs + 10, keys);
-    EXPECT_EQ(KeyDecoderDeadline(decoder), StartMs + KeyAnswerPatienceMs + 10 + KeyEscapeTimeoutMs)
-        << "after that, its own window";
-
-    decoder.AnswerAwaited = false;
-    DecodeKeyTimeout(decoder, LongAfterMs, keys);
-    keys.clear();
-    DecodeKeyBytes(decoder, "\033[?6", StartMs, keys);
-    EXPECT_EQ(KeyDecoderDeadline(decoder), StartMs + KeySequenceTimeoutMs) << "unasked, no answer is waited for";
 }
 
 TEST(KeyDecoderRobustness, OverlongSequencesAreConsumedWholeWithinTheCap)
