@@ -176,6 +176,9 @@ window.crawly = {
     controls,
     // How often the bell rang, and how many tones sounded for it.
     bell: bell.stats,
+    // The most of a long job one callback of the page did: keys of the text
+    // box's text, and bytes put on the printer's paper.
+    work: () => ({ typing: { ...typing.work }, paper: { ...printer.work } }),
     // What the program's export name answers (the benchmarks read the
     // pauses the game asked for so).
     call: (name, ...values) => program['_' + name](...values),

@@ -46,7 +46,7 @@ function(crawly_web_page)
     # The page's script modules and style, the same for every page.
     set(assets
         page.js bell.js controls.js display.js fit.js gamepads.js glyphs.js held_keys.js keys.js printer.js
-        screen.js type_box.js typing.js waits.js
+        screen.js type_box.js typing.js waits.js work_meter.js
         page.css)
     foreach(asset ${assets})
         configure_file(${webDir}/${asset} ${ARG_DIR}/${asset} COPYONLY)
