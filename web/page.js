@@ -31,8 +31,9 @@ let facts = null;
 let glyphs = null;
 let screen = null;
 let exitStatus = null;
+let aborted = false;
 
-const running = () => program !== null && exitStatus === null;
+const running = () => program !== null && exitStatus === null && !aborted;
 
 function showFailure(text) {
     const failure = element('failure');
@@ -143,12 +144,16 @@ function loadProgram() {
         page: operations,
         preRun: [fetchFiles, awaitFont],
         onRuntimeInitialized: () => startPage(moduleArgument),
-        onAbort: (what) => showFailure('The program could not be started (' + what + '). Reload the page to try again.'),
+        onAbort: (what) => {
+            aborted = true;
+            if (program === null) showFailure('The program could not be started (' + what + '). Reload the page to try again.');
+            else showFailure('The program stopped unexpectedly (' + what + '). Reload the page to start it again.');
+        },
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
     };
     import('./' + pageScript.dataset.program).then(
-        // A program that cannot start has said so through onAbort.
+        // A program that cannot start, or stops, has said so through onAbort.
         (loaded) => loaded.default(moduleArgument).catch(() => {}),
         () => showFailure('The program could not be loaded. Reload the page to try again.'),
     );

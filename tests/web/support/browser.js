@@ -10,6 +10,9 @@ const puppeteer = require('puppeteer-core');
 const { startServer } = require('../../../tools/serve_web.js');
 
 const SiteDir = process.env.CRAWLY_SITE_DIR || path.resolve(__dirname, '../../../build-web');
+// The pages only the tests open are in the build's tree, which the site's
+// server keeps to itself: the tests' server serves them where they are.
+const TestPageMounts = { 'cmake/test-pages': path.join(SiteDir, 'cmake', 'test-pages') };
 
 // CHROMIUM names the browser; otherwise the first chromium on PATH.
 function findChromium() {
@@ -38,7 +41,7 @@ async function startBrowser() {
     // Chromium will not start as root with its sandbox; users never run it so.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, defaultViewport: null });
-    const server = await startServer(SiteDir, 0);
+    const server = await startServer(SiteDir, 0, { mounts: TestPageMounts });
     return {
         browser,
         base: 'http://127.0.0.1:' + server.port + '/',
