@@ -12,6 +12,7 @@ const os = require('os');
 const path = require('path');
 const { test } = require('node:test');
 const { useBrowser, openPage, waitForScreen, pressKeys } = require('./support/browser.js');
+const { watchFrameGaps, longestFrameGap } = require('./support/frame_gaps.js');
 
 const BrowseKeys = 'Enter=edit card   F8=next card   F2=search terms on/off   Esc=quit';
 const EditKeys = 'Up/Dn/Home/End F8=next F10=save Esc F6=delete PgDn=notes F4=paste AltP=print';
@@ -190,15 +191,7 @@ test('2,000 screen printouts on the paper, the page answering throughout', async
     const FrameGapBoundMs = 250;
     const page = await openCards();
     await press(page, ['Enter'], 25, 1, EditKeys);
-    await page.evaluate(() => {
-        window.frameGaps = { last: performance.now(), longest: 0 };
-        const watch = (now) => {
-            window.frameGaps.longest = Math.max(window.frameGaps.longest, now - window.frameGaps.last);
-            window.frameGaps.last = now;
-            requestAnimationFrame(watch);
-        };
-        requestAnimationFrame(watch);
-    });
+    await watchFrameGaps(page);
     // Alt-P, and the next once the printout has come: the program prints it
     // whole before the page has its next turn.
     const lengths = await page.evaluate(async (count) => {
@@ -226,7 +219,7 @@ test('2,000 screen printouts on the paper, the page answering throughout', async
     assert.equal(sheets[1], sheets[0], 'the last sheet as the first');
     assert.equal(sheets[0].split('\n')[7], '  ║  Name:     Ada Lindqvist' + ' '.repeat(49) + '║  ');
 
-    const gap = await page.evaluate(() => window.frameGaps.longest);
+    const gap = await longestFrameGap(page);
     assert.ok(gap <= FrameGapBoundMs, `a gap of ${gap.toFixed(0)} ms between two frames`);
     const client = await page.createCDPSession();
     await client.send('HeapProfiler.collectGarbage');

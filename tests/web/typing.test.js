@@ -10,6 +10,7 @@ const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { useBrowser, openPage, openProbe, waitForScreen } = require('./support/browser.js');
 const { keyShown, countShown } = require('./support/key_table.js');
+const { watchFrameGaps, longestFrameGap } = require('./support/frame_gaps.js');
 
 const Characters = 100000;
 // No gap between two animation frames over this while the text goes in.
@@ -29,21 +30,6 @@ function manyCharacters(count) {
         text += Alphabet[(index * 7 + Math.floor(index / Alphabet.length)) % Alphabet.length];
     return text;
 }
-
-// Watches the gaps between the page's animation frames from now on.
-async function watchFrameGaps(page) {
-    await page.evaluate(() => {
-        window.frameGaps = { last: performance.now(), longest: 0 };
-        const watch = (now) => {
-            window.frameGaps.longest = Math.max(window.frameGaps.longest, now - window.frameGaps.last);
-            window.frameGaps.last = now;
-            requestAnimationFrame(watch);
-        };
-        requestAnimationFrame(watch);
-    });
-}
-
-const longestFrameGap = (page) => page.evaluate(() => window.frameGaps.longest);
 
 // The text put into the text box as an input method or a paste puts it.
 async function putIntoTypeBox(page, text) {

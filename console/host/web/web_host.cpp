@@ -48,7 +48,7 @@ struct WebHostRecord {
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
     uint64_t AskedDelayMs = 0;             // every pause asked for, for the benchmarks
     char PageKeyText[2 * WebKeyTextBytes] = {};  // where the page writes a key it gives
-    char PageFacts[384] = {};              // what the page takes from the host, as JSON
+    char PageFacts[512] = {};              // what the page takes from the host, as JSON
     RandomSource Random;
 };
 
@@ -123,7 +123,8 @@ static int64_t FrameWakeNs() { return WebHost.FramePending ? FrameDueNs(WebHost.
 static void PresentIfDue(int64_t nowNs)
 {
     const WebHostRecord& host = WebHost;
-    if (host.FramePending && nowNs >= FrameDueNs(host.LastFrameNs)) HandOverFrame(DueFrameMarkNs(host.LastFrameNs, nowNs));
+    if (host.FramePending && nowNs >= FrameDueNs(host.LastFrameNs))
+        HandOverFrame(DueFrameMarkNs(host.LastFrameNs, nowNs));
 }
 
 // The page draws at its next animation frame what it was handed last; the
