@@ -195,10 +195,7 @@ static bool FrameDiffers()
     const TerminalHostRecord& host = TerminalHost;
     if (host.BellPending || !host.Frame.Valid) return true;
     if (host.Cells == nullptr) return false;
-    if (host.CursorVisible != host.ShownVisible) return true;
-    if (host.CursorVisible && (host.CursorColumn != host.ShownColumn || host.CursorRow != host.ShownRow))
-        return true;
-    return std::memcmp(host.Cells, host.ShownCells, ScreenBytes) != 0;
+    return DiffersFromShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
 }
 
 static bool WriteFrame(int64_t nowNs)
@@ -209,10 +206,7 @@ static bool WriteFrame(int64_t nowNs)
     if (host.Cells != nullptr) {
         RenderFrame(host.Settings, host.Frame, host.Cells, host.CursorColumn, host.CursorRow,
                     host.CursorVisible, host.Output);
-        std::memcpy(host.ShownCells, host.Cells, ScreenBytes);
-        host.ShownColumn = host.CursorColumn;
-        host.ShownRow = host.CursorRow;
-        host.ShownVisible = host.CursorVisible;
+        NoteShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
     }
     if (host.BellPending) {
         host.Output += '\a';

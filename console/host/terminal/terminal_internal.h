@@ -16,6 +16,7 @@
 #include "console/host/terminal/key_queue.h"
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/pacing.h"
+#include "console/host/shown_frame.h"
 
 // A terminal answers the program's question at once, one far away within
 // this; an answer not begun by then, or not ended this long after it began,
@@ -39,10 +40,7 @@ struct TerminalHostRecord {
     int CursorColumn = 1;                // the console's cursor at its last present
     int CursorRow = 1;
     bool CursorVisible = true;
-    uint8_t ShownCells[ScreenBytes] = {};  // what the last frame sent
-    int ShownColumn = 0;
-    int ShownRow = 0;
-    bool ShownVisible = true;
+    ShownFrame Shown;                      // what the last frame sent
     bool BellPending = false;
     bool FramePending = false;           // a change waits for the frame cap
     int64_t LastFrameNs = TimeLongAgo;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "console/host/glyphs.h"
 #include "console/host/key_sequences.h"
 #include "console/host/pacing.h"
+#include "console/host/shown_frame.h"
 #include "console/host/web/web_keys.h"
 #include "console/host/web/web_page.h"
 
@@ -35,10 +35,7 @@ struct WebHostRecord {
     bool FramePending = false;             // the cells differ from the frame last handed over
     bool KeyTaken = false;                 // a key has been read since the last present
     int64_t LastFrameNs = TimeLongAgo;     // when the last frame was handed over
-    uint8_t ShownCells[ScreenBytes] = {};  // what the page was last handed
-    int ShownColumn = 0;
-    int ShownRow = 0;
-    bool ShownVisible = true;
+    ShownFrame Shown;                      // what the page was last handed
     bool ShownValid = false;
     std::deque<WebKey> Keys;               // keys the program has not read yet
     bool ScanNext = false;                 // the extended key in front has given its 0
@@ -97,11 +94,8 @@ void HostStart()
 static bool FrameDiffers()
 {
     const WebHostRecord& host = WebHost;
-    if (!host.ShownValid) return true;
-    if (host.CursorVisible != host.ShownVisible) return true;
-    if (host.CursorVisible && (host.CursorColumn != host.ShownColumn || host.CursorRow != host.ShownRow))
-        return true;
-    return std::memcmp(host.Cells, host.ShownCells, ScreenBytes) != 0;
+    return !host.ShownValid ||
+           DiffersFromShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
 }
 
 // markNs: when the frame counts as handed over, for the cap.
@@ -109,13 +103,10 @@ static void HandOverFrame(int64_t markNs)
 {
     WebHostRecord& host = WebHost;
     host.FramePending = false;
-    std::memcpy(host.ShownCells, host.Cells, ScreenBytes);
-    host.ShownColumn = host.CursorColumn;
-    host.ShownRow = host.CursorRow;
-    host.ShownVisible = host.CursorVisible;
+    NoteShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
     host.ShownValid = true;
     host.LastFrameNs = markNs;
-    WebPagePresent(host.ShownCells, ScreenBytes, host.CursorColumn, host.CursorRow, host.CursorVisible);
+    WebPagePresent(host.Shown.Cells, ScreenBytes, host.CursorColumn, host.CursorRow, host.CursorVisible);
 }
 
 static int64_t FrameWakeNs() { return WebHost.FramePending ? FrameDueNs(WebHost.LastFrameNs) : TimeNever; }
