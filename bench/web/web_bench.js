@@ -61,7 +61,7 @@ async function measureRound(session) {
     const sample = () =>
         page.evaluate(() => ({
             nowMs: performance.now(),
-            askedMs: window.crawly.askedDelayMs(),
+            askedMs: window.crawly.call('WebGameAskedPauseMs'),
             frames: window.crawly.stats.frames,
             idleFrames: window.crawly.stats.framesWithoutChange,
         }));

@@ -1,7 +1,6 @@
 #pragma once
-// The frame a host showed last, which every host compares the console's
-// cells and cursor with, to show only a change and nothing when there is
-// none.
+// What a host last showed of the screen, so that a present that changes
+// nothing costs nothing: the cells and the cursor as they went out.
 
 #include <cstdint>
 
@@ -12,11 +11,12 @@ struct ShownFrame {
     int CursorColumn = 0;
     int CursorRow = 0;
     bool CursorVisible = true;
+    bool Valid = false;  // a frame has been shown
 };
 
-// Whether cells and the cursor differ from what shown holds; where a hidden
+// Whether cells and the cursor differ from what was shown; where a hidden
 // cursor stands does not count.
-bool DiffersFromShown(const ShownFrame& shown, const uint8_t* cells, int cursorColumn, int cursorRow, bool cursorVisible);
-
-// Notes cells and the cursor as shown.
-void NoteShown(ShownFrame& shown, const uint8_t* cells, int cursorColumn, int cursorRow, bool cursorVisible);
+bool FrameDiffersFromShown(const ShownFrame& shown, const uint8_t* cells, int cursorColumn, int cursorRow,
+                           bool cursorVisible);
+// Notes cells and the cursor as the frame that has just been shown.
+void NoteFrameShown(ShownFrame& shown, const uint8_t* cells, int cursorColumn, int cursorRow, bool cursorVisible);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <deque>
 #include <string_view>
 
 #include "console/host/host.h"
@@ -11,15 +9,13 @@
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
 #include "console/host/glyphs.h"
+#include "console/host/key_queue.h"
 #include "console/host/key_sequences.h"
+#include "console/host/monotonic_clock.h"
 #include "console/host/pacing.h"
 #include "console/host/shown_frame.h"
 #include "console/host/web/web_keys.h"
 #include "console/host/web/web_page.h"
-
-// The PC's keyboard buffer holds this many keys; a key typed into a full
-// buffer is dropped with the bell.
-constexpr size_t WebKeyBufferKeys = 15;
 
 // Room for a key's name or code that the page hands over, as long as the
 // browser's key names and codes are.
@@ -36,27 +32,17 @@ struct WebHostRecord {
     bool KeyTaken = false;                 // a key has been read since the last present
     int64_t LastFrameNs = TimeLongAgo;     // when the last frame was handed over
     ShownFrame Shown;                      // what the page was last handed
-    bool ShownValid = false;
-    std::deque<WebKey> Keys;               // keys the program has not read yet
-    bool ScanNext = false;                 // the extended key in front has given its 0
+    KeyQueue Keys;                         // keys the program has not read yet
     bool BreakPending = false;
     bool Ended = false;                    // the program has ended; keys go nowhere
     int64_t DelayDeadlineNs = TimeLongAgo;
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
-    uint64_t AskedDelayMs = 0;             // every pause asked for, for the benchmarks
     char PageKeyText[2 * WebKeyTextBytes] = {};  // where the page writes a key it gives
     char PageFacts[512] = {};              // what the page takes from the host, as JSON
     RandomSource Random;
 };
 
 static WebHostRecord WebHost;
-
-static int64_t MonotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // A key for the program, or for the browser when the mapping leaves it
 // there; true when the program took it.
@@ -72,11 +58,11 @@ static bool TakeKey(const WebKeyEvent& event)
         host.BreakPending = true;
         break;
     case WebKeyRoute::Queue:
-        if (host.Keys.size() >= WebKeyBufferKeys) {
-            WebPageBell();
-            return true;
+        switch (QueueKey(host.Keys, QueuedKey{key.Code, key.Scan, false, MonotonicNs()})) {
+        case KeyQueued::Queued: break;
+        case KeyQueued::DroppedRingBell: WebPageBell(); return true;
+        case KeyQueued::Dropped: return true;
         }
-        host.Keys.push_back(key);
         break;
     }
     WebPageWake();
@@ -91,20 +77,12 @@ void HostStart()
     host.Monochrome = WebPageMonochrome();
 }
 
-static bool FrameDiffers()
-{
-    const WebHostRecord& host = WebHost;
-    return !host.ShownValid ||
-           DiffersFromShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
-}
-
 // markNs: when the frame counts as handed over, for the cap.
 static void HandOverFrame(int64_t markNs)
 {
     WebHostRecord& host = WebHost;
     host.FramePending = false;
-    NoteShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
-    host.ShownValid = true;
+    NoteFrameShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
     host.LastFrameNs = markNs;
     WebPagePresent(host.Shown.Cells, ScreenBytes, host.CursorColumn, host.CursorRow, host.CursorVisible);
 }
@@ -129,12 +107,12 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
     // The first present after a key was read shows what the key did.
     const bool carriesKey = host.KeyTaken;
     host.KeyTaken = false;
-    if (!FrameDiffers()) {
+    if (!FrameDiffersFromShown(host.Shown, cells, cursorColumn, cursorRow, host.CursorVisible)) {
         host.FramePending = false;
         return true;
     }
     const int64_t nowNs = MonotonicNs();
-    if (FrameGoesOutNow(nowNs, host.LastFrameNs, carriesKey, !host.Keys.empty()))
+    if (FrameGoesOutNow(nowNs, host.LastFrameNs, carriesKey, !KeyQueueEmpty(host.Keys)))
         HandOverFrame(nowNs);
     else
         host.FramePending = true;
@@ -147,20 +125,12 @@ bool HostIsMonochrome() { return WebHost.Monochrome; }
 
 void HostBell() { WebPageBell(); }
 
-bool HostKeyWaiting() { return !WebHost.Keys.empty(); }
+bool HostKeyWaiting() { return !KeyQueueEmpty(WebHost.Keys); }
 
 uint8_t HostReadKeyByte()
 {
-    WebHostRecord& host = WebHost;
-    const WebKey key = host.Keys.front();
-    if (key.Code == KeyExtended && !host.ScanNext) {
-        host.ScanNext = true;
-        return KeyExtended;
-    }
-    host.ScanNext = false;
-    host.Keys.pop_front();
-    host.KeyTaken = true;
-    return key.Code == KeyExtended ? key.Scan : key.Code;
+    WebHost.KeyTaken = true;
+    return TakeKeyByte(WebHost.Keys);
 }
 
 // A frame held back by the cap goes out when it is due, whatever the wait.
@@ -170,7 +140,7 @@ void HostWaitForInput(int maxMs)
     const int64_t untilNs = CallerWakeNs(maxMs, MonotonicNs());
     for (;;) {
         const int64_t nowNs = MonotonicNs();
-        if (host.BreakPending || !host.Keys.empty()) return;
+        if (host.BreakPending || !KeyQueueEmpty(host.Keys)) return;
         PresentIfDue(nowNs);
         if (nowNs >= untilNs) return;
         const int64_t wakeNs = std::min(untilNs, FrameWakeNs());
@@ -184,8 +154,7 @@ bool HostBreakPending() { return WebHost.BreakPending; }
 void HostTakeBreak()
 {
     WebHost.BreakPending = false;
-    WebHost.Keys.clear();
-    WebHost.ScanNext = false;
+    ClearKeyQueue(WebHost.Keys);
 }
 
 // The browser clamps short timers to about 4 ms, so a pause of 1 ms may take
@@ -196,7 +165,6 @@ void HostTakeBreak()
 void HostDelayMs(unsigned milliseconds)
 {
     WebHostRecord& host = WebHost;
-    host.AskedDelayMs += milliseconds;
     host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, MonotonicNs(), milliseconds);
     for (;;) {
         const int64_t nowNs = MonotonicNs();
@@ -218,7 +186,7 @@ unsigned HostDelayUntilKey(unsigned milliseconds)
 {
     for (unsigned pauses = 1; pauses <= milliseconds; ++pauses) {
         HostDelayMs(1);
-        if (WebHost.BreakPending || !WebHost.Keys.empty()) return pauses;
+        if (WebHost.BreakPending || !KeyQueueEmpty(WebHost.Keys)) return pauses;
     }
     return milliseconds;
 }
@@ -272,15 +240,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebHostKeyRoute(const char* key, const char*
     return int(MapWebKey(PageKeyEvent(key, code, modifiers)).Route);
 }
 
-// How many more keys the program's queue takes now.
+// How many more typed keys the program's queue takes now.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebHostKeyRoom()
 {
     const WebHostRecord& host = WebHost;
-    return host.Ended ? 0 : int(WebKeyBufferKeys - host.Keys.size());
+    return host.Ended ? 0 : TypedKeyRoom(host.Keys);
 }
-
-// The benchmarks compare the pauses a round asked for with the time it took.
-extern "C" EMSCRIPTEN_KEEPALIVE double WebHostAskedDelayMs() { return double(WebHost.AskedDelayMs); }
 
 // The page draws every glyph from the font by the Unicode character of its
 // code, and shows printouts in them.

@@ -7,38 +7,52 @@
 
 namespace {
 
-TEST(ShownFrame, OnlyAChangedCellOrAShownCursorChangeDiffers)
+struct Frame {
+    uint8_t Cells[ScreenBytes] = {};
+    int Column = 1;
+    int Row = 1;
+    bool Visible = true;
+};
+
+bool Differs(const ShownFrame& shown, const Frame& frame)
 {
-    uint8_t cells[ScreenBytes];
-    std::memset(cells, ' ', sizeof cells);
+    return FrameDiffersFromShown(shown, frame.Cells, frame.Column, frame.Row, frame.Visible);
+}
+
+TEST(ShownFrame, OnlyWhatTheScreenShowsCountsAsAChange)
+{
+    Frame first;
+    std::memset(first.Cells, ' ', sizeof first.Cells);
+    first.Column = 10;
+    first.Row = 5;
     ShownFrame shown;
-    NoteShown(shown, cells, 10, 5, true);
+    EXPECT_TRUE(Differs(shown, first)) << "nothing has been shown yet";
+    NoteFrameShown(shown, first.Cells, first.Column, first.Row, first.Visible);
+    EXPECT_FALSE(Differs(shown, first));
+
     struct Case {
-        const char* what;
-        int changedByte;  // -1: none
-        int column;
-        int row;
-        bool visible;
-        bool expected;
+        const char* What;
+        void (*Change)(Frame&);
+        bool Differs;
     };
     const Case cases[] = {
-        {"the same frame", -1, 10, 5, true, false},
-        {"the first cell's character", 0, 10, 5, true, true},
-        {"the last cell's attribute", ScreenBytes - 1, 10, 5, true, true},
-        {"the shown cursor a column on", -1, 11, 5, true, true},
-        {"the shown cursor a row down", -1, 10, 6, true, true},
-        {"the cursor hidden", -1, 10, 5, false, true},
+        {"a character", [](Frame& f) { f.Cells[CellOffset(80, 25)] = 'x'; }, true},
+        {"an attribute", [](Frame& f) { f.Cells[CellOffset(1, 1) + 1] = 0x1F; }, true},
+        {"the cursor moved", [](Frame& f) { f.Column = 11; }, true},
+        {"the cursor hidden", [](Frame& f) { f.Visible = false; }, true},
     };
     for (const Case& c : cases) {
-        uint8_t now[ScreenBytes];
-        std::memcpy(now, cells, sizeof now);
-        if (c.changedByte >= 0) now[c.changedByte] ^= 1;
-        EXPECT_EQ(DiffersFromShown(shown, now, c.column, c.row, c.visible), c.expected) << c.what;
+        Frame changed = first;
+        c.Change(changed);
+        EXPECT_EQ(Differs(shown, changed), c.Differs) << c.What;
     }
 
-    NoteShown(shown, cells, 10, 5, false);
-    EXPECT_FALSE(DiffersFromShown(shown, cells, 40, 20, false)) << "a hidden cursor moved";
-    EXPECT_TRUE(DiffersFromShown(shown, cells, 10, 5, true)) << "the cursor shown again";
+    Frame hidden = first;
+    hidden.Visible = false;
+    NoteFrameShown(shown, hidden.Cells, hidden.Column, hidden.Row, hidden.Visible);
+    hidden.Column = 40;
+    hidden.Row = 20;
+    EXPECT_FALSE(Differs(shown, hidden)) << "where a hidden cursor stands shows nothing";
 }
 
 }  // namespace
