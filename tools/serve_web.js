@@ -88,17 +88,22 @@ async function serve(site, request, response) {
     const names = pathNames(request.url);
     if (names === null) return answer(response, 400);
     const file = await fileInside(place(site, names)).catch(() => null);
-    if (!file) return answer(response, 404);
-    const bytes = await fs.promises.readFile(file);
-    const type = ContentTypes[path.extname(file)] || 'application/octet-stream';
-    response.writeHead(200, { 'Content-Type': type, 'Content-Length': bytes.length, 'Cache-Control': 'no-cache' });
-    response.end(request.method === 'HEAD' ? undefined : bytes);
+    const bytes = file && (await fs.promises.readFile(file));
+    const given = (site.answer && site.answer('/' + names.join('/'), bytes)) || { status: file ? 200 : 404, bytes };
+    if (given.status !== 200) return answer(response, given.status);
+    const type = ContentTypes[path.extname(names[names.length - 1])] || 'application/octet-stream';
+    response.writeHead(200, { 'Content-Type': type, 'Content-Length': given.bytes.length, 'Cache-Control': 'no-cache' });
+    response.end(request.method === 'HEAD' ? undefined : given.bytes);
 }
 
 // Resolves to { port, close } once the server listens on port (0: any free).
-// options.mounts: { 'a/b': folder } serves folder at /a/b/.
+// options.mounts: { 'a/b': folder } serves folder at /a/b/. options.answer
+// (path, bytes), when given, may serve something else for a path it is asked
+// for: { status, bytes } instead of the file's bytes (null for a file the
+// server does not serve).
 function startServer(folder, port, options = {}) {
     const site = {
+        answer: options.answer || null,
         folder: path.resolve(folder),
         mounts: Object.entries(options.mounts || {}).map(([at, mounted]) => ({
             names: at.split('/').filter((name) => name !== ''),

@@ -182,8 +182,9 @@ window.crawly = {
     keyRoute: (name) => door.route(door.named(name)),
     // How often the bell rang, and how many tones sounded for it.
     bell: bell.stats,
-    // Every pause the program asked for so far, in milliseconds.
-    askedDelayMs: () => program._WebHostAskedDelayMs(),
+    // What the program's export name answers (the benchmarks read the
+    // pauses the game asked for so).
+    call: (name, ...values) => program['_' + name](...values),
 };
 
 const focusNote = element('focus-note');

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <deque>
 #include <string_view>
 
 #include "console/host/host.h"
@@ -12,14 +9,13 @@
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
 #include "console/host/glyphs.h"
+#include "console/host/key_queue.h"
 #include "console/host/key_sequences.h"
+#include "console/host/monotonic_clock.h"
 #include "console/host/pacing.h"
+#include "console/host/shown_frame.h"
 #include "console/host/web/web_keys.h"
 #include "console/host/web/web_page.h"
-
-// The PC's keyboard buffer holds this many keys; a key typed into a full
-// buffer is dropped with the bell.
-constexpr size_t WebKeyBufferKeys = 15;
 
 // Room for a key's name or code that the page hands over, as long as the
 // browser's key names and codes are.
@@ -35,32 +31,19 @@ struct WebHostRecord {
     bool FramePending = false;             // the cells differ from the frame last handed over
     bool KeyTaken = false;                 // a key has been read since the last present
     int64_t LastFrameNs = TimeLongAgo;     // when the last frame was handed over
-    uint8_t ShownCells[ScreenBytes] = {};  // what the page was last handed
-    int ShownColumn = 0;
-    int ShownRow = 0;
-    bool ShownVisible = true;
-    bool ShownValid = false;
+    ShownFrame Shown;                      // what the page was last handed
     WebProgramKeys ProgramKeys;            // the keys the program reads, as the page says
-    std::deque<WebKey> Keys;               // keys the program has not read yet
-    bool ScanNext = false;                 // the extended key in front has given its 0
+    KeyQueue Keys;                         // keys the program has not read yet
     bool BreakPending = false;
     bool Ended = false;                    // the program has ended; keys go nowhere
     int64_t DelayDeadlineNs = TimeLongAgo;
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
-    uint64_t AskedDelayMs = 0;             // every pause asked for, for the benchmarks
     char PageKeyText[2 * WebKeyTextBytes] = {};  // where the page writes a key it gives
     char PageFacts[512] = {};              // what the page takes from the host, as JSON
     RandomSource Random;
 };
 
 static WebHostRecord WebHost;
-
-static int64_t MonotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // A key for the program, or for the browser when the mapping leaves it
 // there; true when the program took it.
@@ -76,11 +59,11 @@ static bool TakeKey(const WebKeyEvent& event)
         host.BreakPending = true;
         break;
     case WebKeyRoute::Queue:
-        if (host.Keys.size() >= WebKeyBufferKeys) {
-            WebPageBell();
-            return true;
+        switch (QueueKey(host.Keys, QueuedKey{key.Code, key.Scan, false, MonotonicNs()})) {
+        case KeyQueued::Queued: break;
+        case KeyQueued::DroppedRingBell: WebPageBell(); return true;
+        case KeyQueued::Dropped: return true;
         }
-        host.Keys.push_back(key);
         break;
     }
     WebPageWake();
@@ -95,28 +78,14 @@ void HostStart()
     host.Monochrome = WebPageMonochrome();
 }
 
-static bool FrameDiffers()
-{
-    const WebHostRecord& host = WebHost;
-    if (!host.ShownValid) return true;
-    if (host.CursorVisible != host.ShownVisible) return true;
-    if (host.CursorVisible && (host.CursorColumn != host.ShownColumn || host.CursorRow != host.ShownRow))
-        return true;
-    return std::memcmp(host.Cells, host.ShownCells, ScreenBytes) != 0;
-}
-
 // markNs: when the frame counts as handed over, for the cap.
 static void HandOverFrame(int64_t markNs)
 {
     WebHostRecord& host = WebHost;
     host.FramePending = false;
-    std::memcpy(host.ShownCells, host.Cells, ScreenBytes);
-    host.ShownColumn = host.CursorColumn;
-    host.ShownRow = host.CursorRow;
-    host.ShownVisible = host.CursorVisible;
-    host.ShownValid = true;
+    NoteFrameShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
     host.LastFrameNs = markNs;
-    WebPagePresent(host.ShownCells, ScreenBytes, host.CursorColumn, host.CursorRow, host.CursorVisible);
+    WebPagePresent(host.Shown.Cells, ScreenBytes, host.CursorColumn, host.CursorRow, host.CursorVisible);
 }
 
 static int64_t FrameWakeNs() { return WebHost.FramePending ? FrameDueNs(WebHost.LastFrameNs) : TimeNever; }
@@ -139,12 +108,12 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
     // The first present after a key was read shows what the key did.
     const bool carriesKey = host.KeyTaken;
     host.KeyTaken = false;
-    if (!FrameDiffers()) {
+    if (!FrameDiffersFromShown(host.Shown, cells, cursorColumn, cursorRow, host.CursorVisible)) {
         host.FramePending = false;
         return true;
     }
     const int64_t nowNs = MonotonicNs();
-    if (FrameGoesOutNow(nowNs, host.LastFrameNs, carriesKey, !host.Keys.empty()))
+    if (FrameGoesOutNow(nowNs, host.LastFrameNs, carriesKey, !KeyQueueEmpty(host.Keys)))
         HandOverFrame(nowNs);
     else
         host.FramePending = true;
@@ -157,20 +126,12 @@ bool HostIsMonochrome() { return WebHost.Monochrome; }
 
 void HostBell() { WebPageBell(); }
 
-bool HostKeyWaiting() { return !WebHost.Keys.empty(); }
+bool HostKeyWaiting() { return !KeyQueueEmpty(WebHost.Keys); }
 
 uint8_t HostReadKeyByte()
 {
-    WebHostRecord& host = WebHost;
-    const WebKey key = host.Keys.front();
-    if (key.Code == KeyExtended && !host.ScanNext) {
-        host.ScanNext = true;
-        return KeyExtended;
-    }
-    host.ScanNext = false;
-    host.Keys.pop_front();
-    host.KeyTaken = true;
-    return key.Code == KeyExtended ? key.Scan : key.Code;
+    WebHost.KeyTaken = true;
+    return TakeKeyByte(WebHost.Keys);
 }
 
 // A frame held back by the cap goes out when it is due, whatever the wait.
@@ -180,7 +141,7 @@ void HostWaitForInput(int maxMs)
     const int64_t untilNs = CallerWakeNs(maxMs, MonotonicNs());
     for (;;) {
         const int64_t nowNs = MonotonicNs();
-        if (host.BreakPending || !host.Keys.empty()) return;
+        if (host.BreakPending || !KeyQueueEmpty(host.Keys)) return;
         PresentIfDue(nowNs);
         if (nowNs >= untilNs) return;
         const int64_t wakeNs = std::min(untilNs, FrameWakeNs());
@@ -194,8 +155,7 @@ bool HostBreakPending() { return WebHost.BreakPending; }
 void HostTakeBreak()
 {
     WebHost.BreakPending = false;
-    WebHost.Keys.clear();
-    WebHost.ScanNext = false;
+    ClearKeyQueue(WebHost.Keys);
 }
 
 // The browser clamps short timers to about 4 ms, so a pause of 1 ms may take
@@ -206,7 +166,6 @@ void HostTakeBreak()
 void HostDelayMs(unsigned milliseconds)
 {
     WebHostRecord& host = WebHost;
-    host.AskedDelayMs += milliseconds;
     host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, MonotonicNs(), milliseconds);
     for (;;) {
         const int64_t nowNs = MonotonicNs();
@@ -228,7 +187,7 @@ unsigned HostDelayUntilKey(unsigned milliseconds)
 {
     for (unsigned pauses = 1; pauses <= milliseconds; ++pauses) {
         HostDelayMs(1);
-        if (WebHost.BreakPending || !WebHost.Keys.empty()) return pauses;
+        if (WebHost.BreakPending || !KeyQueueEmpty(WebHost.Keys)) return pauses;
     }
     return milliseconds;
 }
@@ -295,15 +254,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebHostReadsTyping() { AddTypedKeys(WebHost
 
 extern "C" EMSCRIPTEN_KEEPALIVE void WebHostReadsEveryKey() { WebHost.ProgramKeys = EveryWebKey(); }
 
-// How many more keys the program's queue takes now.
+// How many more typed keys the program's queue takes now.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebHostKeyRoom()
 {
     const WebHostRecord& host = WebHost;
-    return host.Ended ? 0 : int(WebKeyBufferKeys - host.Keys.size());
+    return host.Ended ? 0 : TypedKeyRoom(host.Keys);
 }
-
-// The benchmarks compare the pauses a round asked for with the time it took.
-extern "C" EMSCRIPTEN_KEEPALIVE double WebHostAskedDelayMs() { return double(WebHost.AskedDelayMs); }
 
 // The page draws every glyph from the font by the Unicode character of its
 // code, and shows printouts in them.
