@@ -29,6 +29,7 @@ async function startBrowser(engine, options = {}) {
     return {
         engine,
         browser: browser.browser,
+        display: browser.display,
         base: 'http://127.0.0.1:' + server.port + '/',
         newTab: (options) => browser.newTab(options),
         answer(given) {
@@ -53,7 +54,8 @@ const Needs = {
 // names each test by its engine, and shared.session is that engine's
 // browser, started before the first test and closed after the last.
 // test(title, { needs }, body) is skipped, saying why, in an engine without
-// what needs names. options.phone asks for browsers that can be a phone's.
+// what needs names. options.phone asks for browsers that can be a phone's,
+// options.window for browsers in a window on an X display (startEngine).
 function forEachEngine(define, options = {}) {
     const { after, before, describe, test } = require('node:test');
     for (const engine of chosenEngines()) {

@@ -35,6 +35,8 @@ constexpr WebKeyCase KeyTableCases[] = {
     {"AltGr-Q typing @", "@", "KeyQ", Ctrl | Alt, "KEY 64"},
     {"f", "f", "KeyF", 0, "KEY 102"},
     {"k", "k", "KeyK", 0, "KEY 107"},
+    {"n", "n", "KeyN", 0, "KEY 110"},
+    {"y", "y", "KeyY", 0, "KEY 121"},
     {"0", "0", "Digit0", 0, "KEY 48"},
     {"1", "1", "Digit1", 0, "KEY 49"},
     {"2", "2", "Digit2", 0, "KEY 50"},
