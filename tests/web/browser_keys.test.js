@@ -179,7 +179,7 @@ forEachEngine(({ shared, test }) => {
         await page.close();
     });
 
-    test('Alt-Left and Alt-Right on a real keyboard go back and forward between the pages', async () => {
+    test('Alt-Left and Alt-Right on a real keyboard go back and forward between the pages', { needs: 'historyKeys' }, async () => {
         const page = await openPage(shared.session, 'index.html');
         await afterNavigation(page, () => page.goto(shared.session.base + 'record-card.html'), '/record-card.html');
         await afterNavigation(page, () => typeOnKeyboard(shared.session, page, 'alt+Left'), '/index.html');

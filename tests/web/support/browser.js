@@ -48,6 +48,7 @@ const Needs = {
     touch: { has: (engine) => engine.touch, why: 'its driver gives touch actions to the page as a mouse\'s' },
     phone: { has: (engine) => engine.phone, why: 'its driver cannot make a phone\'s small touch screen' },
     chromium: { has: (engine) => engine.id === 'chromium', why: 'it needs Chromium\'s own protocol' },
+    historyKeys: { has: (engine) => engine.id !== 'webkit', why: 'its MiniBrowser has no keys for the history' },
 };
 
 // The tests of a file, once in each engine: define({ engine, shared, test })
