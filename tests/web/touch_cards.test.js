@@ -26,6 +26,10 @@ const Viewports = [
     ['a tablet held sideways', { width: 1180, height: 820 }],
 ];
 const TargetPx = 44;
+// A browser whose driver cannot make a phone has a window of its own, which
+// may not be as narrow as a phone upright (WebKit's MiniBrowser is never
+// narrower than 447 CSS px): it measures the viewports at least this wide.
+const NarrowestWindow = 640;
 
 // Every control of the page a finger may hit, as shown now, with its box:
 // buttons, text boxes, and each switch by its label; a link inside a line of
@@ -109,10 +113,11 @@ forEachEngine(({ engine, shared, test }) => {
         return targets.length;
     }
 
+    const viewports = engine.phone ? Viewports : Viewports.filter(([, { width }]) => width >= NarrowestWindow);
     const give = (page, names) => page.evaluate((keys) => keys.forEach((key) => window.crawly.controls.give(key)), names);
 
     test('every control and button of the record cards is at least 44 x 44 CSS px on phones and tablets either way up', async () => {
-        for (const [what, viewport] of Viewports) {
+        for (const [what, viewport] of viewports) {
             const page = await openWithControls('record-card.html', viewport);
             await waitForScreen(page, shows(25, 1, 'Enter=edit card'), 'the browsing keys');
             const browsing = await checkTargets(page, what);
@@ -127,7 +132,7 @@ forEachEngine(({ engine, shared, test }) => {
     });
 
     test('every control and button of the game is at least 44 x 44 CSS px on phones and tablets either way up', async () => {
-        for (const [what, viewport] of Viewports) {
+        for (const [what, viewport] of viewports) {
             const page = await openWithControls('index.html', viewport);
             await waitFor(page, 'the prompt\'s controls', () => window.crawly.controls.mode() === 'prompt');
             await checkTargets(page, what + ' at the prompt');
