@@ -89,6 +89,15 @@ async function sendNoting(page, event) {
     return seen[seen.length - 1].prevented;
 }
 
+// The browser's keys, each as the engine types it, keep their default action.
+async function leavesBrowserKeys(page) {
+    await notePrevented(page);
+    for (const [what, event] of BrowserKeys) {
+        const prevented = await sendNoting(page, event);
+        if (prevented !== null) assert.equal(prevented, false, what + ' stays the browser\'s');
+    }
+}
+
 forEachEngine(({ engine, shared, test }) => {
     for (const { program, probe, column } of Readers) {
         test(`a program reading ${program}'s keys gets the bytes of those, and the browser keeps every other key`, async () => {
@@ -112,11 +121,7 @@ forEachEngine(({ engine, shared, test }) => {
     test('the game leaves the browser its keys, takes its own and lists them', async () => {
         const page = await openPage(shared.session, 'index.html');
         await waitForScreen(page, shows(23, 30, 'HOW MANY BUGS?'), 'the prompt');
-        await notePrevented(page);
-        for (const [what, event] of BrowserKeys) {
-            const prevented = await sendNoting(page, event);
-            if (prevented !== null) assert.equal(prevented, false, what + ' stays the browser\'s');
-        }
+        await leavesBrowserKeys(page);
         assert.equal(await sendNoting(page, { key: '3', code: 'Digit3' }), true, 'a digit is the prompt\'s');
         await waitForScreen(page, shows(23, 56, '3'), 'the digit typed at the prompt');
         assert.equal(await sendNoting(page, { key: 'Enter', code: 'Enter' }), true, 'Enter is the prompt\'s');
@@ -134,11 +139,7 @@ forEachEngine(({ engine, shared, test }) => {
     test('the record cards leave the browser its keys, take their own and list them', async () => {
         const page = await openPage(shared.session, 'record-card.html');
         await waitForScreen(page, shows(25, 1, 'Enter=edit card'), 'the browsing keys');
-        await notePrevented(page);
-        for (const [what, event] of BrowserKeys) {
-            const prevented = await sendNoting(page, event);
-            if (prevented !== null) assert.equal(prevented, false, what + ' stays the browser\'s');
-        }
+        await leavesBrowserKeys(page);
         assert.equal(await sendNoting(page, { key: 'Enter', code: 'Enter' }), true, 'Enter is the cards\'');
         await waitForScreen(page, shows(25, 1, 'Up/Dn/Home/End'), 'the editing keys');
         assert.equal(await sendNoting(page, { key: 'F6', code: 'F6' }), true, 'F6 is the cards\'');
