@@ -82,9 +82,13 @@ async function startPuppeteer(engine, options, display) {
         });
         return { browser, cleanUp: () => fs.rmSync(profile, { recursive: true, force: true }) };
     }
-    // A phone's Firefox has a coarse pointer and touch events: the
-    // protocol cannot yet emulate a touch screen, the preferences can.
-    const phonePrefs = { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1, 'dom.w3c_touch_events.enabled': 1 };
+    // A phone's Firefox has a coarse pointer, touch events and scrollbars
+    // that take no width from the page: the protocol cannot yet emulate a
+    // touch screen, the preferences can.
+    const phonePrefs = {
+        'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1, 'dom.w3c_touch_events.enabled': 1,
+        'ui.useOverlayScrollbars': 1,
+    };
     const browser = await puppeteer.launch({
         browser: 'firefox', protocol: 'webDriverBiDi', ...shown, defaultViewport: null,
         executablePath: findOnPath(['firefox-esr', 'firefox'], 'FIREFOX', 'firefox-esr'),
