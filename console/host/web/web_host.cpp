@@ -138,6 +138,8 @@ void HostWaitForInput(int maxMs)
     host.LastYieldNs = MonotonicNs();
 }
 
+void HostIdleUntilInput() { HostWaitForInput(-1); }
+
 bool HostBreakPending() { return WebHost.BreakPending; }
 
 void HostTakeBreak()
