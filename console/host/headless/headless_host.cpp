@@ -149,9 +149,14 @@ static bool FrameDiffers(const uint8_t* cells, int cursorColumn, int cursorRow)
     return std::memcmp(cells, host.ShownCells, ScreenBytes) != 0;
 }
 
+// As a terminal's frame, one that changes nothing in the end sends nothing.
 static void ShowFrame()
 {
     HeadlessHostRecord& host = HeadlessHost;
+    if (host.Cells != nullptr && !FrameDiffers(host.Cells, host.PresentedColumn, host.PresentedRow)) {
+        NoteFrameUnchanged(host.Plan);
+        return;
+    }
     if (host.Cells != nullptr) {
         const std::string_view cells(reinterpret_cast<const char*>(host.Cells), ScreenBytes);
         host.Frames.push_back(HeadlessFrame{host.WakeNs, host.ClockMs, std::hash<std::string_view>{}(cells),
@@ -206,11 +211,8 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
         const bool carriesKey = host.KeyTaken;
         host.KeyTaken = false;
         TakeArrivedKeys();
-        if (!FrameDiffers(cells, cursorColumn, cursorRow)) {
-            NoteFrameUnchanged(host.Plan);
-        } else {
+        if (host.Plan.FramePending || FrameDiffers(cells, cursorColumn, cursorRow))
             NoteFramePending(host.Plan, carriesKey && host.Keys.empty());
-        }
     }
     return !host.FailPresent;
 }

@@ -230,10 +230,9 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
     host.KeyTaken = false;
     ServiceSignals();
     if (host.OutputFailed) return false;
-    if (!FrameDiffers()) {
-        NoteFrameUnchanged(host.Plan);
-        return true;
-    }
+    // Once a change is pending, the cells need no second look before its
+    // frame goes out: a frame that changes nothing in the end sends nothing.
+    if (!host.Plan.FramePending && !FrameDiffers()) return true;
     const bool atOnce = carriesKey && !KeyCameByLogic();
     if (!atOnce && !host.Plan.FramePending) host.Statistics.HeldBack++;
     NoteFramePending(host.Plan, atOnce);
@@ -260,9 +259,8 @@ bool HostKeyWaiting()
     TerminalHostRecord& host = TerminalHost;
     if (!host.Started) return !KeyQueueEmpty(host.Keys);
     ServiceSignals();
-    const int64_t nowNs = MonotonicNs();
-    if (LogicMomentNs() > host.InputReadToNs) PollTerminalInput(nowNs);
-    ResolveKeyTimeout(nowNs);
+    if (LogicMomentNs() > host.InputReadToNs) PollTerminalInput(MonotonicNs());
+    if (KeyDecoderDeadline(host.Decoder) >= 0) ResolveKeyTimeout(MonotonicNs());
     return KeyCameByLogic();
 }
 

@@ -13,14 +13,20 @@ enum class WaitKind {
 };
 
 // Sleeps through the logic's pause, showing the frames that fall due in it;
-// gives the moment it ended.
-static int64_t SleepThroughPause(const PauseSpan& pause, WaitKind kind)
+// gives the moment it ended. nowNs: the clock as the pause began. A pause
+// that ended while the process slept is over at once: the logic runs through
+// it without a look at anything but the keys that have come.
+static int64_t SleepThroughPause(const PauseSpan& pause, WaitKind kind, int64_t nowNs)
 {
     TerminalHostRecord& host = TerminalHost;
-    for (;;) {
+    if (kind == WaitKind::Pause && pause.EndNs <= nowNs) {
+        if (KeyDecoderDeadline(host.Decoder) >= 0) ResolveKeyTimeout(nowNs);
+        return PauseEndNs(pause, FirstArrivalNs());
+    }
+    for (bool first = true;; first = false) {
         ServiceSignals();
-        const int64_t nowNs = MonotonicNs();
-        ResolveKeyTimeout(nowNs);
+        if (!first) nowNs = MonotonicNs();
+        if (KeyDecoderDeadline(host.Decoder) >= 0) ResolveKeyTimeout(nowNs);
         const int64_t arrivedNs = FirstArrivalNs();
         if (kind == WaitKind::ForInput && arrivedNs != TimeNever) return nowNs;
         const PauseNext next = NextPauseStep(host.Plan, pause, nowNs, kind == WaitKind::Pause ? arrivedNs : TimeNever);
@@ -60,18 +66,20 @@ static void EndPause(int64_t endNs)
 void HostDelayMs(unsigned milliseconds)
 {
     TerminalHostRecord& host = TerminalHost;
-    const int64_t endNs = NextDelayDeadline(host.DelayDeadlineNs, BeginPause(), milliseconds);
+    const int64_t nowNs = BeginPause();
+    const int64_t endNs = NextDelayDeadline(host.DelayDeadlineNs, nowNs, milliseconds);
     const int64_t startNs = endNs - int64_t(milliseconds) * NanosPerMs;
-    EndPause(SleepThroughPause(PauseSpan{startNs, endNs, 0}, WaitKind::Pause));
+    EndPause(SleepThroughPause(PauseSpan{startNs, endNs, 0}, WaitKind::Pause, nowNs));
 }
 
 unsigned HostDelayUntilKey(unsigned milliseconds)
 {
     TerminalHostRecord& host = TerminalHost;
     if (milliseconds == 0) return 0;
-    const int64_t startNs = NextDelayDeadline(host.DelayDeadlineNs, BeginPause(), 0);
+    const int64_t nowNs = BeginPause();
+    const int64_t startNs = NextDelayDeadline(host.DelayDeadlineNs, nowNs, 0);
     const int64_t endNs = startNs + int64_t(milliseconds) * NanosPerMs;
-    const int64_t endedNs = SleepThroughPause(PauseSpan{startNs, endNs, milliseconds}, WaitKind::Pause);
+    const int64_t endedNs = SleepThroughPause(PauseSpan{startNs, endNs, milliseconds}, WaitKind::Pause, nowNs);
     EndPause(endedNs);
     return unsigned((endedNs - startNs) / NanosPerMs);
 }
@@ -82,7 +90,7 @@ void HostWaitForInput(int maxMs)
 {
     TerminalHostRecord& host = TerminalHost;
     const int64_t nowNs = MonotonicNs();
-    SleepThroughPause(PauseSpan{nowNs, CallerWakeNs(maxMs, nowNs), 0}, WaitKind::ForInput);
+    SleepThroughPause(PauseSpan{nowNs, CallerWakeNs(maxMs, nowNs), 0}, WaitKind::ForInput, nowNs);
     host.LogicAtClock = true;
 }
 
