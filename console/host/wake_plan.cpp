@@ -21,14 +21,11 @@ PauseNext NextPauseStep(WakePlan& plan, const PauseSpan& pause, int64_t nowNs, i
         return {PauseStep::Sleep, arrivedNs == TimeNever ? dueNs : std::min(dueNs, endNs)};
     }
     if (arrivedNs != TimeNever) return {PauseStep::Sleep, endNs};
-    // Nothing to show now: the next look at the screen is a frame interval
-    // after the last frame or look, or when the pause ends if that is later.
-    // A look whose time has come is this wake.
-    int64_t lookNs = FrameDueNs(std::max(plan.LastFrameNs, plan.LastLookNs));
-    if (lookNs <= nowNs) {
-        plan.LastLookNs = nowNs;
-        lookNs = FrameDueNs(nowNs);
-    }
+    // Nothing to show now. Every wake looks at the screen, so the next look
+    // is a frame interval after the last frame, or after this wake when
+    // that has passed; or when the pause ends, if that is later.
+    int64_t lookNs = FrameDueNs(plan.LastFrameNs);
+    if (lookNs <= nowNs) lookNs = FrameDueNs(nowNs);
     return {PauseStep::Sleep, std::max(endNs, lookNs)};
 }
 

@@ -21,7 +21,6 @@
 
 struct WakePlan {
     int64_t LastFrameNs = TimeLongAgo;  // the moment the last frame went out
-    int64_t LastLookNs = TimeLongAgo;   // the last wake that found the screen as shown
     bool FramePending = false;          // the screen differs from the last frame
     // The pending frame shows what a key did: it goes out as soon as the
     // logic stands in a pause at the present moment, whatever the cap.
