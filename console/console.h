@@ -40,6 +40,10 @@ struct ConsoleRecord {
     uint8_t CursorEndLine = 7;
     bool OutputFailed = false;    // the host could not show the screen any more
     bool RuntimeMemoryOut = false;  // the C++ runtime could not supply memory; the program is ending
+    // Every pause DelayMs and DelayUntilKey made, in milliseconds: the pace
+    // the program asked for, which the benchmarks set against the time it
+    // took. ResetConsole, or a benchmark, sets it back to 0.
+    uint64_t AskedPauseMs = 0;
 };
 
 extern ConsoleRecord Console;
@@ -77,12 +81,7 @@ void MoveCursor(int column, int row);
 int CursorColumn();
 int CursorRow();
 
-// The attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
-constexpr uint8_t AttributeForegroundMask = 0x0F;
-constexpr uint8_t AttributeBackgroundMask = 0x70;
-constexpr int AttributeBackgroundShift = 4;
-constexpr uint8_t AttributeBlink = 0x80;
-constexpr uint8_t AttributeIntense = 0x08;  // the bright half of the 16 foregrounds
+// The attribute byte's bits are screen_geometry.h's Attribute... constants.
 
 // A colour above 15 becomes (colour and 15) + 128: 140 is blinking light red.
 void SetForeground(uint8_t colour);

@@ -41,7 +41,7 @@ void NoteFrameUnchanged(WakePlan& plan)
     plan.CarriesKey = false;
 }
 
-void NoteFrameShown(WakePlan& plan, int64_t atNs)
+void NoteFrameWentOut(WakePlan& plan, int64_t atNs)
 {
     plan.LastFrameNs = atNs;
     NoteFrameUnchanged(plan);

@@ -63,4 +63,4 @@ void NoteFramePending(WakePlan& plan, bool carriesKey);
 // The screen is as the last frame showed it.
 void NoteFrameUnchanged(WakePlan& plan);
 // The frame of moment atNs has gone out.
-void NoteFrameShown(WakePlan& plan, int64_t atNs);
+void NoteFrameWentOut(WakePlan& plan, int64_t atNs);

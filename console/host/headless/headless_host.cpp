@@ -1,7 +1,6 @@
 #include "console/host/headless/headless_host.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -143,10 +142,7 @@ static void SleepUntil(int64_t wakeNs)
 
 static bool FrameDiffers(const uint8_t* cells, int cursorColumn, int cursorRow)
 {
-    const HeadlessHostRecord& host = HeadlessHost;
-    if (!host.ShownValid || host.CursorVisible != host.ShownVisible) return true;
-    if (host.CursorVisible && (cursorColumn != host.ShownColumn || cursorRow != host.ShownRow)) return true;
-    return std::memcmp(cells, host.ShownCells, ScreenBytes) != 0;
+    return FrameDiffersFromShown(HeadlessHost.Shown, cells, cursorColumn, cursorRow, HeadlessHost.CursorVisible);
 }
 
 // As a terminal's frame, one that changes nothing in the end sends nothing.
@@ -161,13 +157,9 @@ static void ShowFrame()
         const std::string_view cells(reinterpret_cast<const char*>(host.Cells), ScreenBytes);
         host.Frames.push_back(HeadlessFrame{host.WakeNs, host.ClockMs, std::hash<std::string_view>{}(cells),
                                             host.Plan.CarriesKey});
-        std::memcpy(host.ShownCells, host.Cells, ScreenBytes);
+        NoteFrameShown(host.Shown, host.Cells, host.PresentedColumn, host.PresentedRow, host.CursorVisible);
     }
-    host.ShownColumn = host.PresentedColumn;
-    host.ShownRow = host.PresentedRow;
-    host.ShownVisible = host.CursorVisible;
-    host.ShownValid = true;
-    NoteFrameShown(host.Plan, host.WakeNs);
+    NoteFrameWentOut(host.Plan, host.WakeNs);
 }
 
 // The process sleeps through the logic's pause as the terminal's does,

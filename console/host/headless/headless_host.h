@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/host/random_source.h"
-#include "console/host/screen_geometry.h"
+#include "console/host/shown_frame.h"
 #include "console/host/wake_plan.h"
 
 enum class HeadlessWait {
@@ -96,11 +96,7 @@ struct HeadlessHostRecord {
     // turn and over again; none when empty.
     std::vector<int64_t> WakeLatenessNs;
     size_t LatenessTaken = 0;
-    uint8_t ShownCells[ScreenBytes] = {};  // what the last frame showed
-    int ShownColumn = 0;
-    int ShownRow = 0;
-    bool ShownVisible = true;
-    bool ShownValid = false;
+    ShownFrame Shown;                   // what the last frame showed
     const uint8_t* Cells = nullptr;     // the cells of the last present
     bool KeyTaken = false;              // a key byte was read since the last present
     uint64_t BreakAtMs = 0;             // a break still to come at this moment, when BreakTimed

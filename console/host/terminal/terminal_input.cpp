@@ -18,18 +18,9 @@ KeyRoute RouteKey(const DecodedKey& key, bool canSuspend)
 
 static int64_t MillisOf(int64_t nowNs) { return nowNs / NanosPerMs; }
 
-// Every byte in the queue has the time its key came beside it.
-static void QueueKeyCame(const DecodedKey& key, int64_t arrivedNs)
-{
-    TerminalHostRecord& host = TerminalHost;
-    const KeyQueued outcome = QueueKey(host.Keys, key);
-    if (outcome == KeyQueued::FloodDropped) host.KeyArrivedNs.clear();
-    while (host.KeyArrivedNs.size() < host.Keys.Count) host.KeyArrivedNs.push_back(arrivedNs);
-    if (outcome != KeyQueued::Queued) HostBell();
-}
-
 // Keys typed while the hold for a small terminal hides the screen are not
-// meant for the program; only a break or a suspend counts then.
+// meant for the program; only a break or a suspend counts then. arrivedNs
+// is when the keys came.
 static void TakeDecodedKeys(int64_t arrivedNs)
 {
     TerminalHostRecord& host = TerminalHost;
@@ -44,7 +35,9 @@ static void TakeDecodedKeys(int64_t arrivedNs)
             break;
         case KeyRoute::Queue:
             if (host.Holding) break;
-            QueueKeyCame(key, arrivedNs);
+            if (QueueKey(host.Keys, QueuedKey{key.Code, key.Scan, key.Pasted, arrivedNs}) ==
+                KeyQueued::DroppedRingBell)
+                HostBell();
             break;
         case KeyRoute::Answer:
             TakeTerminalAnswer(key.Answer);
@@ -99,7 +92,7 @@ void ResolveKeyTimeout(int64_t nowNs)
 int64_t FirstArrivalNs()
 {
     const TerminalHostRecord& host = TerminalHost;
-    int64_t firstNs = host.KeyArrivedNs.empty() ? TimeNever : host.KeyArrivedNs.front();
+    int64_t firstNs = FirstKeyArrivedNs(host.Keys);
     if (host.BreakPending) firstNs = std::min(firstNs, host.BreakArrivedNs);
     if (TerminalSignals.Interrupt != 0) firstNs = TimeLongAgo;
     return firstNs;
@@ -114,7 +107,7 @@ int64_t LogicMomentNs()
 bool KeyCameByLogic()
 {
     const TerminalHostRecord& host = TerminalHost;
-    return !host.KeyArrivedNs.empty() && host.KeyArrivedNs.front() <= LogicMomentNs();
+    return FirstKeyArrivedNs(host.Keys) <= LogicMomentNs();
 }
 
 // A break typed at the terminal is the program's once its logic has reached
@@ -131,14 +124,11 @@ void HostTakeBreak()
     TerminalHost.BreakPending = false;
     TerminalHost.BreakTaken = true;
     ClearKeyQueue(TerminalHost.Keys);
-    TerminalHost.KeyArrivedNs.clear();
     TerminalHost.Decoder.Pending.clear();
 }
 
 uint8_t HostReadKeyByte()
 {
-    TerminalHostRecord& host = TerminalHost;
-    host.KeyTaken = true;
-    if (!host.KeyArrivedNs.empty()) host.KeyArrivedNs.pop_front();
-    return TakeKeyByte(host.Keys);
+    TerminalHost.KeyTaken = true;
+    return TakeKeyByte(TerminalHost.Keys);
 }

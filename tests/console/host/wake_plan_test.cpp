@@ -80,7 +80,7 @@ struct PennedRun {
 PennedRun RunPenned(int64_t earlyEveryNs)
 {
     WakePlan plan;
-    NoteFrameShown(plan, BootNs);
+    NoteFrameWentOut(plan, BootNs);
     PennedRun run;
     int64_t nowNs = BootNs;
     int64_t logicNs = BootNs;
@@ -97,7 +97,7 @@ PennedRun RunPenned(int64_t earlyEveryNs)
         } else {
             ++run.Presents;
             run.ChangeWaitedNs = nowNs - changeNs;
-            NoteFrameShown(plan, nowNs);
+            NoteFrameWentOut(plan, nowNs);
         }
     }
     run.SpanNs = nowNs - BootNs;
