@@ -231,6 +231,42 @@ TEST_F(GameTerminalTest, AtATerminalWithTheKeyboardProtocolItsReportsPlayTheGame
     ExpectTerminalRestored(Session, "after Escape at the prompt");
 }
 
+// The round sleeps from frame to frame; keys typed at any moment of it still
+// wake it. Each of 13 Enters typed while 24 bugs run shows its switch, in
+// turn; an arrow moves the cursor; and the protocol's Escape ends the round
+// at once, with the answer typed right behind it read by the prompt that
+// follows.
+TEST_F(GameTerminalTest, KeysTypedInASleepingRoundShowAndItsEscapeEndsItAtOnce)
+{
+    StartGame(ScreenColumns, ScreenRows, PtyAnswers::KeyboardProtocol);
+    ASSERT_TRUE(WaitForTitleScreen()) << Differences(TitleScreen());
+    ASSERT_TRUE(WaitUntil(Session, [&] { return KeyboardProtocolDepth(Session.Output) == 1; }));
+    ASSERT_TRUE(TypeAnswer("24"));
+    SendBytes(Session, "\r");
+    ASSERT_TRUE(WaitForRound(24)) << Differences(RoundScreen());
+    bool wallOn = false;
+    for (int typed = 0; typed < 13; ++typed) {
+        PumpFor(Session, 3 + typed * 7 % 41);
+        SendBytes(Session, "\r");
+        wallOn = !wallOn;
+        const char* shown = wallOn ? "WALL ON " : "WALL OFF";
+        ASSERT_TRUE(WaitUntil(Session, [&] { return Text(1, 60, 67) == shown; })) << "Enter number " << typed;
+    }
+    ASSERT_TRUE(wallOn);
+    SendBytes(Session, "\x1b[C");
+    EXPECT_TRUE(WaitUntil(Session, [&] { return Cell(41, 12).Glyph == U'\u2588' && Cell(40, 12).Glyph == U'\u2588'; }))
+        << "Right moves the cursor and leaves a wall behind it";
+    SendBytes(Session, "\x1b[27u1\r");
+    ASSERT_TRUE(WaitForRound(1)) << "the round ended and the answer behind Escape started the next: "
+                                 << Differences(RoundScreen());
+    SendBytes(Session, "\x1b[27u");
+    ASSERT_TRUE(WaitForTitleScreen());
+    SendBytes(Session, "\x1b[27u");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+    ExpectTerminalRestored(Session, "after Escape at the prompt");
+}
+
 struct EndingCase {
     const char* Name;
     bool InRound;      // typed during a round of twelve bugs, else at the prompt
