@@ -272,7 +272,7 @@ void HostIdleUntilInput()
 
 bool HostBreakPending()
 {
-    TakeArrivedKeys();
+    if (HeadlessHost.BreakTimed) TakeArrivedKeys();
     return HeadlessHost.BreakPending;
 }
 
@@ -327,7 +327,7 @@ unsigned HostDelayUntilKey(unsigned milliseconds)
     }
     for (unsigned pauses = 1; pauses <= milliseconds; ++pauses) {
         PassPause(1);
-        if (HostBreakPending() || HostKeyWaiting()) return pauses;
+        if (HostKeyWaiting() || HeadlessHost.BreakPending) return pauses;
     }
     return milliseconds;
 }
