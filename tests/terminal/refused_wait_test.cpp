@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -81,7 +82,12 @@ TEST_P(RefusedWaitTest, KeysAreReadEscapeAndCtrlCWorkAndTheWaitSleeps)
     const RefusedCase& refused = GetParam();
     PtyOptions options;
     options.Program = CRAWLY_STRACE;
-    options.Arguments = {"-f", "-qq", "--seccomp-bpf", "-o", LogPath, "-e", std::string("trace=") + refused.Calls,
+    // A sanitizer's leak check cannot run in a traced process.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string untracedLeaks =
+        std::string("ASAN_OPTIONS=") + (sanitizerOptions != nullptr ? sanitizerOptions : "") + ":detect_leaks=0";
+    options.Arguments = {"-f", "-qq", "--seccomp-bpf", "-o", LogPath, "-E", untracedLeaks,
+                         "-e", std::string("trace=") + refused.Calls,
                          "-e", std::string("inject=") + refused.Calls + ":error=EPERM", CRAWLY_GAME};
     StartPty(Session, options);
     ASSERT_TRUE(WaitUntil(Session, [&] { return PromptWaiting(); })) << "the prompt never came";
