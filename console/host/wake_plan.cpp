@@ -8,7 +8,7 @@ int64_t PauseEndNs(const PauseSpan& pause, int64_t arrivedNs)
     return pause.StartNs + int64_t(PausesUntilSeen(pause.StartNs, arrivedNs, pause.PausesUntilKey)) * NanosPerMs;
 }
 
-PauseNext NextPauseStep(WakePlan& plan, const PauseSpan& pause, int64_t nowNs, int64_t arrivedNs)
+PauseNext NextPauseStep(const WakePlan& plan, const PauseSpan& pause, int64_t nowNs, int64_t arrivedNs)
 {
     const int64_t endNs = PauseEndNs(pause, arrivedNs);
     // A pause that is over holds no moment still to be shown.

@@ -51,7 +51,7 @@ struct PauseNext {
 // What the host does next in pause at nowNs. arrivedNs is when the first key
 // or break came that the logic has not taken (TimeNever: none has); while one
 // waits, the pause's end is woken for, so that the logic meets it there.
-PauseNext NextPauseStep(WakePlan& plan, const PauseSpan& pause, int64_t nowNs, int64_t arrivedNs);
+PauseNext NextPauseStep(const WakePlan& plan, const PauseSpan& pause, int64_t nowNs, int64_t arrivedNs);
 
 // Where pause ends, given the first key's arrival: a pause of pauses until a
 // key ends at the first whole millisecond from its start at or after it.
