@@ -1,6 +1,7 @@
 #include "console/host/terminal/frame_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "console/host/terminal/frame_writer_internal.h"
@@ -60,19 +61,31 @@ static int AddChanged(const FrameCells& cells, const TerminalFrame& frame, int f
     return added;
 }
 
+// Rows as bits, row 1 the lowest.
+using RowSet = uint32_t;
+static_assert(ScreenRows <= 32);
+constexpr RowSet EveryRow = RowSet((uint64_t(1) << ScreenRows) - 1);
+
 // The screen cells whose look differs from what the terminal shows, in row
-// order; returns how many. Unless told to look at every cell, only cells
-// that differ from those last given are looked at, found a row and then a
-// block at a time: every other cell shows already what it did then.
-static int FindChanged(const FrameCells& cells, const TerminalFrame& frame, bool everyCell, CellIndex* changed)
+// order; returns how many, and sets the rows that hold cells unlike those
+// last given. Unless told to look at every cell, only cells that differ from
+// those last given are looked at, found a row and then a block at a time:
+// every other cell shows already what it did then.
+static int FindChanged(const FrameCells& cells, const TerminalFrame& frame, bool everyCell, CellIndex* changed,
+                       RowSet& rowsGiven)
 {
-    if (everyCell) return AddChanged(cells, frame, 0, ScreenCellCount, changed);
+    if (everyCell) {
+        rowsGiven = EveryRow;
+        return AddChanged(cells, frame, 0, ScreenCellCount, changed);
+    }
     constexpr int BlockCells = 16;
     static_assert(ScreenColumns % BlockCells == 0);
     int count = 0;
+    rowsGiven = 0;
     for (int rowFirst = 0; rowFirst < ScreenCellCount; rowFirst += ScreenColumns) {
         const int rowOffset = rowFirst * ScreenBytesPerCell;
         if (std::memcmp(cells.Cells + rowOffset, frame.Given + rowOffset, ScreenBytesPerRow) == 0) continue;
+        rowsGiven |= RowSet(1) << (rowFirst / ScreenColumns);
         for (int first = rowFirst; first < rowFirst + ScreenColumns; first += BlockCells) {
             const int offset = first * ScreenBytesPerCell;
             if (std::memcmp(cells.Cells + offset, frame.Given + offset, BlockCells * ScreenBytesPerCell) == 0) continue;
@@ -160,7 +173,8 @@ void RenderFrame(const FrameSettings& settings, TerminalFrame& frame, const uint
         frame.CursorShown = false;
     }
     CellIndex changed[ScreenCellCount];
-    int count = FindChanged(frameCells, frame, repaint, changed);
+    RowSet rowsGiven = 0;
+    int count = FindChanged(frameCells, frame, repaint, changed, rowsGiven);
     int column = std::clamp(cursorColumn, 1, ScreenColumns);
     int row = std::clamp(cursorRow, 1, ScreenRows);
     WriterCursor start{frame.CursorColumn, frame.CursorRow, frame.Pen};
@@ -202,7 +216,12 @@ void RenderFrame(const FrameSettings& settings, TerminalFrame& frame, const uint
         frame.Cells[changed[at] * 2] = wanted.Code;
         frame.Cells[changed[at] * 2 + 1] = wanted.Attr;
     }
-    std::memcpy(frame.Given, cells, sizeof frame.Given);
+    // Only the rows that changed are copied: a frame of a round changes a
+    // few cells, and the rest of the screen stays out of the caches.
+    for (RowSet rows = rowsGiven; rows != 0; rows &= rows - 1) {
+        const int offset = std::countr_zero(rows) * ScreenBytesPerRow;
+        std::memcpy(frame.Given + offset, cells + offset, ScreenBytesPerRow);
+    }
 
     if (cursorVisible && !frame.CursorShown) {
         if (settings.CursorShapeKnown && !frame.CursorShapeSent) {
