@@ -24,8 +24,7 @@ struct MovePlan {
 
 static int DigitCount(int number)
 {
-    if (number < 10) return 1;
-    if (number < 100) return 2;
+    if (number < 1000) return 1 + (number >= 10) + (number >= 100);
     int digits = 3;
     for (number /= 1000; number > 0; number /= 10) ++digits;
     return digits;

@@ -233,6 +233,11 @@ void RenderFrame(const FrameSettings& settings, TerminalFrame& frame, const uint
     }
 }
 
+bool CellsDifferFromGiven(const TerminalFrame& frame, const uint8_t* cells)
+{
+    return !frame.Valid || std::memcmp(frame.Given, cells, sizeof frame.Given) != 0;
+}
+
 void InvalidateFrame(TerminalFrame& frame)
 {
     frame.Valid = false;

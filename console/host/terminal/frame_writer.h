@@ -64,6 +64,10 @@ struct TerminalFrame {
 void RenderFrame(const FrameSettings& settings, TerminalFrame& frame, const uint8_t* cells,
                  int cursorColumn, int cursorRow, bool cursorVisible, std::string& out);
 
+// Whether cells differ from those the last render was given, or the
+// terminal's contents are unknown.
+bool CellsDifferFromGiven(const TerminalFrame& frame, const uint8_t* cells);
+
 // The terminal's contents are unknown (after a resize, a resume): the next
 // render clears and repaints.
 void InvalidateFrame(TerminalFrame& frame);
