@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 
 #include "console/host/terminal/frame_writer_internal.h"
 
@@ -93,9 +94,14 @@ struct Way {
     Move How;
     bool UnderNewPen = false;  // a re-send that needs the new pen first
 
+    // Chosen without a branch where the compiler can: which way is cheaper
+    // is new every time, so a branch on it is often mispredicted.
     void KeepCheaper(int cost, Move how, bool underNewPen = false)
     {
-        if (cost < Cost) *this = {cost, how, underNewPen};
+        const bool cheaper = cost < Cost;
+        Cost = cheaper ? cost : Cost;
+        How = cheaper ? how : How;
+        UnderNewPen = cheaper ? underNewPen : UnderNewPen;
     }
 };
 
@@ -105,16 +111,13 @@ static Way<VerticalMove> VerticalWay(const WriterCursor& cursor, const MoveTarge
 {
     Way<VerticalMove> way{target.RowCost, VerticalRow};
     if (cursor.Row <= 0) return way;
-    int steps = target.TerminalRow - cursor.Row;
-    if (steps == 0) {
-        way.KeepCheaper(0, VerticalStay);
-    } else if (steps > 0) {
-        way.KeepCheaper(steps, VerticalLineFeeds);
-        way.KeepCheaper(CsiCost(steps), VerticalDown);
-    } else {
-        way.KeepCheaper(-2 * steps, VerticalReverseIndex);
-        way.KeepCheaper(CsiCost(-steps), VerticalUp);
-    }
+    const int steps = target.TerminalRow - cursor.Row;
+    const bool down = steps > 0;
+    const int distance = std::abs(steps);
+    // Staying costs nothing, and so beats the control sequence for no steps.
+    const VerticalMove byControls = down ? VerticalLineFeeds : steps < 0 ? VerticalReverseIndex : VerticalStay;
+    way.KeepCheaper(down ? distance : 2 * distance, byControls);
+    way.KeepCheaper(CsiCost(distance), down ? VerticalDown : VerticalUp);
     return way;
 }
 
@@ -140,14 +143,10 @@ static Way<HorizontalMove> HorizontalWay(const FrameCells& frame, const WriterCu
     if (target.TerminalColumn == 1) way.KeepCheaper(1, HorizontalReturn);
     int steps = cursor.Column > 0 ? target.TerminalColumn - cursor.Column : 0;
     if (cursor.Column > 0) {
-        if (steps == 0) {
-            way.KeepCheaper(0, HorizontalStay);
-        } else if (steps > 0) {
-            way.KeepCheaper(CsiCost(steps), HorizontalForward);
-        } else {
-            way.KeepCheaper(CsiCost(-steps), HorizontalBack);
-            way.KeepCheaper(-steps, HorizontalBackspaces);
-        }
+        const int distance = std::abs(steps);
+        way.KeepCheaper(steps == 0 ? 0 : CsiCost(distance),
+                        steps == 0 ? HorizontalStay : steps > 0 ? HorizontalForward : HorizontalBack);
+        if (steps < 0) way.KeepCheaper(distance, HorizontalBackspaces);
     }
     const int first = cursor.Column - frame.Settings.OriginColumn + 1;
     if (steps > 0 && column - first < std::min(way.Cost, most))
