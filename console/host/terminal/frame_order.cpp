@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "console/host/terminal/frame_writer_internal.h"
@@ -126,21 +127,21 @@ static void BuildModel(const FrameCells& frame, const WriterCursor& start, const
 // Nearest first by the estimate, ties to the earlier run.
 static void GreedyOrder(const OrderModel& model, int* order)
 {
-    bool taken[ShortOrderLimitRuns] = {};
+    // The runs not taken yet, as bits, visited from the lowest up.
+    static_assert(ShortOrderLimitRuns <= 32);
+    uint32_t left = uint32_t((uint64_t(1) << model.Count) - 1);
     int place = 0;
     int pen = 0;
     for (int at = 0; at < model.Count; ++at) {
-        int best = -1;
-        int bestCost = 0;
-        for (int run = 0; run < model.Count; ++run) {
-            if (taken[run]) continue;
-            int cost = model.Move[place][run] + model.Sgr[pen][run];
-            if (best < 0 || cost < bestCost) {
-                best = run;
-                bestCost = cost;
-            }
+        int best = std::countr_zero(left);
+        int bestCost = model.Move[place][best] + model.Sgr[pen][best];
+        for (uint32_t others = left & (left - 1); others != 0; others &= others - 1) {
+            const int run = std::countr_zero(others);
+            const int cost = model.Move[place][run] + model.Sgr[pen][run];
+            best = cost < bestCost ? run : best;
+            bestCost = std::min(cost, bestCost);
         }
-        taken[best] = true;
+        left &= ~(uint32_t(1) << best);
         order[at] = best;
         pen = model.NextPen[pen][best];
         place = best + 1;
@@ -193,14 +194,14 @@ static bool TryChange(OrderSearch& search, int first, int resume, OrderSlice one
     int cost = search.PrefixCost[first];
     int pen = search.PrefixPen[first];
     int place = PlaceBefore(search, first);
-    for (const OrderSlice& slice : {one, two}) {
-        for (int at = 0; at < slice.Length; ++at) {
-            int run = slice.Runs[at];
-            cost += model.Move[place][run] + model.Sgr[pen][run];
-            if (cost >= search.Cost) return false;
-            pen = model.NextPen[pen][run];
-            place = run + 1;
-        }
+    // One loop over both slices: a loop's end is a branch mispredicted
+    // once each time it comes.
+    for (int at = 0; at < resume - first; ++at) {
+        const int run = at < one.Length ? one.Runs[at] : two.Runs[at - one.Length];
+        cost += model.Move[place][run] + model.Sgr[pen][run];
+        if (cost >= search.Cost) return false;
+        pen = model.NextPen[pen][run];
+        place = run + 1;
     }
     int run = search.Order[resume];
     cost += model.Move[place][run] + model.Sgr[pen][run];
