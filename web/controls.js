@@ -185,6 +185,9 @@ export function createControls({ data, door, typing, ask, elements }) {
         mode: () => mode,
         // The keys held down now, by finger, mouse or gamepad.
         held: () => heldKeys.held(),
+        // Whether the page listens for gamepads yet: from the first key,
+        // click or touch.
+        gamepadsListened: () => gamepads.listening(),
         give,
     };
 }

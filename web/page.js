@@ -23,7 +23,7 @@ const monochrome = new URLSearchParams(location.search).has('mono');
 const display = displayFor(monochrome);
 const canvas = element('screen');
 
-const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, lastDrawMs: 0, presents: 0 };
+const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, rectanglesPut: 0, cellsPut: 0, lastDrawMs: 0, presents: 0 };
 // From the program's start: its module, what its host says of the screen and
 // keys, and the parts of the page built on them.
 let program = null;

@@ -4,6 +4,8 @@
 // over the canvas, as the adapter laid it over the text. Each frame drawn with
 // a change is a "screendrawn" event on the canvas.
 
+import { createChangedCells } from './changed_cells.js';
+
 const Rgb = (value) => (0xff000000 | ((value & 0xff) << 16) | (value & 0xff00) | ((value >> 16) & 0xff)) >>> 0;
 
 // The VGA's own values of the sixteen PC colours.
@@ -42,6 +44,7 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
     const context = canvas.getContext('2d', { alpha: false });
     const image = context.createImageData(width, height);
     const pixels = new Uint32Array(image.data.buffer);
+    const changes = createChangedCells(columns, rows);
 
     const pending = new Uint8Array(screenBytes);
     const pendingCursor = { column: 1, row: 1, visible: false };
@@ -133,13 +136,12 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
     }
 
     // Draws every cell whose bytes or blink phase changed since the last
-    // frame, and sends only the rows around them to the canvas.
+    // frame, and puts only those cells to the canvas.
     function draw() {
         frameRequested = false;
         const now = performance.now();
         const blinkOn = Math.floor(now / blinkHalfMs) % 2 === 0;
-        let first = columns * rows;
-        let last = -1;
+        let cellsChanged = 0;
         let blinking = false;
         for (let index = 0; index < columns * rows; index++) {
             const attribute = attributeAt(pending, index);
@@ -151,8 +153,8 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
                 (attribute & bits.blink && blinkOn !== drawnBlinkOn);
             if (!changed) continue;
             drawCell(index, blinkOn);
-            if (index < first) first = index;
-            last = index;
+            changes.mark(index);
+            cellsChanged++;
             stats.cellsDrawn++;
         }
         const cursorMoved =
@@ -167,12 +169,12 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
             Object.assign(drawnCursor, pendingCursor);
             placeCursor();
         }
-        if (last >= 0) {
-            const top = Math.floor(first / columns) * cellHeight;
-            const bottom = (Math.floor(last / columns) + 1) * cellHeight;
-            context.putImageData(image, 0, 0, 0, top, width, bottom - top);
+        for (const box of changes.take()) {
+            context.putImageData(image, 0, 0, box.column * cellWidth, box.row * cellHeight, box.columns * cellWidth, box.rows * cellHeight);
+            stats.rectanglesPut++;
+            stats.cellsPut += box.columns * box.rows;
         }
-        if (last >= 0 || cursorMoved) {
+        if (cellsChanged > 0 || cursorMoved) {
             stats.frames++;
             stats.lastDrawMs = performance.now();
             canvas.dispatchEvent(new Event('screendrawn'));

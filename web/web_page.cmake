@@ -45,7 +45,7 @@ function(crawly_web_page)
     configure_file(${webDir}/page.html.in ${ARG_DIR}/${ARG_PAGE}.html @ONLY)
     # The page's script modules and style, the same for every page.
     set(assets
-        page.js bell.js controls.js display.js fit.js gamepads.js glyphs.js held_keys.js keys.js printer.js
+        page.js bell.js changed_cells.js controls.js display.js fit.js gamepads.js glyphs.js held_keys.js keys.js printer.js
         screen.js type_box.js typing.js waits.js
         page.css)
     foreach(asset ${assets})
