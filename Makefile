@@ -117,9 +117,10 @@ WEB_TEST_FILES ?= 3
 test-web: web-test-tools
 	$(WEB_TEST_ENV) node --test --test-concurrency=$(WEB_TEST_FILES) tests/web/
 
-# The web figures, the round's in each engine; WEB_BENCH_ROUND_SECONDS and
-# WEB_BENCH_IDLE_SECONDS set how long the round and the idle prompt are
-# measured (20 and 10).
+# The web figures, the round's in each engine; WEB_BENCH_ROUND_SECONDS sets
+# how long the round is measured (20), WEB_BENCH_CPU_WINDOWS and
+# WEB_BENCH_CPU_SECONDS how many windows of how many seconds the CPU figures
+# measure the game's page and its bare floor in turn (6 and 5).
 bench-web: web-test-tools
 	@$(WEB_TEST_ENV) node bench/web/web_bench.js
 

@@ -6,35 +6,28 @@
 //   web-frames          frames drawn a second during that round, and how many
 //                       of them changed nothing; beside it, how many animation
 //                       frames the engine gave the page a second, since it
-//                       draws at most one a frame
+//                       draws at most one a frame, and how many frames the
+//                       host handed over a second: at most one a frame too
 // In headless Chromium, whose own protocol measures them:
 //   web-key-latency-ms  from a key event at the prompt to the canvas drawn
 //                       with its effect, the median
-//   web-touch-latency-ms  from a touch-start on the direction pad in a round,
-//                       on a phone-sized touch screen, to the canvas drawn
-//                       with the cursor moved, the median; beside it, the
-//                       same from when the page gets the touch, and how late
-//                       a page that does nothing but animate gets its
-//                       touches: the browser holds them back to its frames
-//   web-idle-cpu        the page's script time over wall time while the prompt
-//                       waits for a key
 //   web-size-kb         what a first visit to the game's page transfers
+// and the figures measured against a bare page's floor (floor_figures.js):
+// web-prompt-cpu-over-bare, web-round-cpu-over-bare,
+// web-key-latency-round-ms and web-touch-latency-ms.
 // Run by make bench-web.
 
 const path = require('path');
-const { startBrowser, openPage, readScreen, waitFor, waitForScreen, middleOf } = require('../../tests/web/support/browser.js');
+const { startBrowser, openPage, readScreen, waitForScreen } = require('../../tests/web/support/browser.js');
 const { Engines, chosenEngines } = require('../../tests/web/support/engines.js');
-const { phoneViewport, openOnPhone } = require('../../tests/web/support/touch.js');
+const { measurePromptCpu, measureRoundCpu, measureKeyLatencyInRound, measureTouchLatency } = require('./floor_figures.js');
 
 const RoundSeconds = Number(process.env.WEB_BENCH_ROUND_SECONDS || 20);
-const IdleSeconds = Number(process.env.WEB_BENCH_IDLE_SECONDS || 10);
 const LatencyKeys = 60;
 const FrameMs = 1000 / 60;
 
 const AnswerColumn = 56;
 const PromptRow = 23;
-const CursorColumn = 40;
-const CursorRow = 12;
 
 function report(name, value, goal) {
     console.log(`${name}: ${value} (goal: ${goal})`);
@@ -76,6 +69,7 @@ async function measureRound(session) {
             askedMs: window.crawly.call('WebGameAskedPauseMs'),
             frames: window.crawly.stats.frames,
             idleFrames: window.crawly.stats.framesWithoutChange,
+            presents: window.crawly.stats.presents,
             engineFrames: window.engineFrames,
         }));
     const first = await sample();
@@ -91,7 +85,8 @@ async function measureRound(session) {
         'web-frames' + engine,
         ((last.frames - first.frames) / (wallMs / 1000)).toFixed(1),
         `at least 55 a second, none without a change; ${last.idleFrames - first.idleFrames} drawn without one; ` +
-            `the engine gave ${((last.engineFrames - first.engineFrames) / (wallMs / 1000)).toFixed(1)} animation frames a second`,
+            `the engine gave ${((last.engineFrames - first.engineFrames) / (wallMs / 1000)).toFixed(1)} animation frames a second, ` +
+            `the host handed over ${((last.presents - first.presents) / (wallMs / 1000)).toFixed(1)} frames a second`,
     );
 }
 
@@ -117,111 +112,6 @@ async function measureKeyLatency(session) {
     }
     await page.close();
     report('web-key-latency-ms', median(latencies).toFixed(1), `at most one animation frame, ${FrameMs.toFixed(1)} ms, median`);
-}
-
-// The touches are on a phone-sized page, the repeat's clock scripted so that
-// a slow touch never repeats. Each frame drawn notes when the cursor's
-// blinking block has moved.
-async function measureTouchLatency(session) {
-    const page = await openOnPhone(session, 'index.html');
-    await waitForScreen(page, promptWaiting, 'the prompt');
-    await page.type('1');
-    await page.press('Enter');
-    await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
-    const pad = {
-        Right: await middleOf(page, '#controls button[aria-label="Right"]'),
-        Left: await middleOf(page, '#controls button[aria-label="Left"]'),
-    };
-    await page.evaluate((row) => {
-        window.touches = [];
-        window.addEventListener('touchstart', (event) => window.touches.push({ atMs: event.timeStamp, gotMs: performance.now() }), true);
-        window.cursor = { column: 0, movedMs: 0 };
-        document.getElementById('screen').addEventListener('screendrawn', () => {
-            const cells = window.crawly.screen().cells;
-            for (let column = 1; column <= 80; column++) {
-                const offset = ((row - 1) * 80 + column - 1) * 2;
-                if (cells[offset] !== 0xdb || !(cells[offset + 1] & 0x80)) continue;
-                if (column !== window.cursor.column) window.cursor = { column, movedMs: window.crawly.stats.lastDrawMs };
-                return;
-            }
-        });
-    }, CursorRow);
-    const latencies = [];
-    const pageLatencies = [];
-    for (let touch = 0; touch < LatencyKeys; touch++) {
-        const right = touch % 2 === 0;
-        const { x, y } = pad[right ? 'Right' : 'Left'];
-        await page.tap(x, y);
-        await waitFor(page, 'the cursor moved', (column) => window.cursor.column === column, right ? CursorColumn + 1 : CursorColumn);
-        const { atMs, gotMs, movedMs } = await page.evaluate(() => ({ ...window.touches[window.touches.length - 1], movedMs: window.cursor.movedMs }));
-        latencies.push(movedMs - atMs);
-        pageLatencies.push(movedMs - gotMs);
-    }
-    await page.close();
-    const held = await touchHoldOfAnimatingPage(session);
-    report(
-        'web-touch-latency-ms',
-        median(latencies).toFixed(1),
-        `at most one animation frame, ${FrameMs.toFixed(1)} ms, median; from when the page gets the touch, ` +
-            `${median(pageLatencies).toFixed(1)}; a page that only animates gets its touches ${held.toFixed(1)} late`,
-    );
-}
-
-// A page of one button and a canvas redrawn every frame, nothing else: the
-// median of how long after a touch-start's own time the page gets it.
-async function touchHoldOfAnimatingPage(session) {
-    const tab = await session.newTab();
-    await tab.setViewport(phoneViewport());
-    const page = tab.page;
-    await page.setContent('<button style="width:200px;height:200px">x</button><canvas width="100" height="100"></canvas>');
-    await page.evaluate(() => {
-        window.touchHolds = [];
-        window.addEventListener('touchstart', (event) => window.touchHolds.push(performance.now() - event.timeStamp), true);
-        const pen = document.querySelector('canvas').getContext('2d');
-        let frames = 0;
-        const paint = () => {
-            pen.fillStyle = frames++ % 2 ? '#f00' : '#0f0';
-            pen.fillRect(0, 0, 100, 100);
-            requestAnimationFrame(paint);
-        };
-        requestAnimationFrame(paint);
-    });
-    for (let touch = 0; touch < LatencyKeys; touch++) {
-        await page.touchscreen.tap(100, 100);
-        await page.waitForFunction((count) => window.touchHolds.length === count, { timeout: 20000 }, touch + 1);
-    }
-    const holds = await page.evaluate(() => window.touchHolds);
-    await tab.close();
-    return median(holds);
-}
-
-async function rendererCpuSeconds(session) {
-    const client = await session.browser.target().createCDPSession();
-    const { processInfo } = await client.send('SystemInfo.getProcessInfo');
-    await client.detach();
-    return processInfo.filter((process) => process.type === 'renderer').reduce((sum, process) => sum + process.cpuTime, 0);
-}
-
-// The page's own work is its script: the program's WebAssembly and the page's
-// JavaScript. Showing the blinking cursor is the browser's, as a terminal's
-// cursor is the terminal's; its cost is given beside the figure.
-async function measureIdleCpu(session) {
-    const tab = await openGame(session);
-    const page = tab.page;
-    await pause(1000);
-    const scriptBefore = (await page.metrics()).ScriptDuration;
-    const rendererBefore = await rendererCpuSeconds(session);
-    const wallBefore = Date.now();
-    await pause(IdleSeconds * 1000);
-    const script = (await page.metrics()).ScriptDuration - scriptBefore;
-    const renderer = (await rendererCpuSeconds(session)) - rendererBefore;
-    const wall = (Date.now() - wallBefore) / 1000;
-    await tab.close();
-    report(
-        'web-idle-cpu',
-        (script / wall).toFixed(4),
-        `at most 0.002; the page's script; the renderer process in all, drawing the blinking cursor, ${(renderer / wall).toFixed(4)}`,
-    );
 }
 
 async function measureFirstVisit(session) {
@@ -266,8 +156,10 @@ async function main() {
     const session = await startBrowser(Engines.chromium);
     try {
         await measureKeyLatency(session);
+        await measureKeyLatencyInRound(session);
         await measureTouchLatency(session);
-        await measureIdleCpu(session);
+        await measurePromptCpu(session);
+        await measureRoundCpu(session);
         await measureFirstVisit(session);
     } finally {
         await session.close();

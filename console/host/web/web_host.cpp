@@ -34,6 +34,7 @@ struct WebHostRecord {
     ShownFrame Shown;                      // what the page was last handed
     KeyQueue Keys;                         // keys the program has not read yet
     bool BreakPending = false;
+    bool InputInPause = false;             // a key or a break came during the pause under way
     bool Ended = false;                    // the program has ended; keys go nowhere
     int64_t DelayDeadlineNs = TimeLongAgo;
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
@@ -65,6 +66,7 @@ static bool TakeKey(const WebKeyEvent& event)
         }
         break;
     }
+    host.InputInPause = true;
     WebPageWake();
     return true;
 }
@@ -161,15 +163,22 @@ void HostTakeBreak()
 // four: the running deadline pays that back by not sleeping at all through
 // the pauses after it. A sleep ends early for a frame the cap held back, and
 // between sleeps the page still gets its turn whenever a frame would
-// otherwise wait for it.
+// otherwise wait for it. A key or a break that comes in a pause with less
+// than a frame to go ends it at once: the browser runs its timers after the
+// frame that follows input, so the pause's own end would come too late for
+// the key's effect to make that frame. The program sees the key after the
+// same pause as it would at the pause's end, and the running deadline keeps
+// the pace.
 void HostDelayMs(unsigned milliseconds)
 {
     WebHostRecord& host = WebHost;
     host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, MonotonicNs(), milliseconds);
+    host.InputInPause = false;
     for (;;) {
         const int64_t nowNs = MonotonicNs();
         PresentIfDue(nowNs);
         if (nowNs >= host.DelayDeadlineNs) break;
+        if (host.InputInPause && host.DelayDeadlineNs - nowNs < FrameIntervalNs) break;
         const int64_t wakeNs = std::min(host.DelayDeadlineNs, FrameWakeNs());
         WebPageSleep(double(wakeNs - nowNs) / double(NanosPerMs));
         host.LastYieldNs = MonotonicNs();
