@@ -2,9 +2,9 @@
 // and hands it the operations its host calls: the frames drawn on the screen,
 // the waits that give the browser its turn, the bell, the printer's paper and
 // the end page. It says what failed when loading fails, and keeps the
-// display and controls switches. window.crawly lets tests and benchmarks read
-// back what the page shows; the program's end is a "programend" event on the
-// canvas.
+// display and controls switches, and keeps the screen's text for screen
+// readers. window.crawly lets tests and benchmarks read back what the page
+// shows; the program's end is a "programend" event on the canvas.
 
 import { createBell } from './bell.js';
 import { createControls } from './controls.js';
@@ -14,6 +14,8 @@ import { buildGlyphs, loadScreenFont } from './glyphs.js';
 import { createKeyDoor } from './keys.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
+import { keepScreenFocus } from './screen_focus.js';
+import { createScreenText } from './screen_text.js';
 import { createWaits } from './waits.js';
 
 const element = (id) => document.getElementById(id);
@@ -22,13 +24,14 @@ const monochrome = new URLSearchParams(location.search).has('mono');
 const display = displayFor(monochrome);
 const canvas = element('screen');
 
-const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, lastDrawMs: 0, presents: 0 };
+const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, lastDrawMs: 0, presents: 0, readingMs: 0 };
 // From the program's start: its module, what its host says of the screen and
 // keys, and the parts of the page built on them.
 let program = null;
 let facts = null;
 let glyphs = null;
 let screen = null;
+let screenText = null;
 let waits = null;
 let door = null;
 let exitStatus = null;
@@ -68,6 +71,7 @@ function endProgram(code, diagnostic) {
     screen.finish();
     exitStatus = { code, diagnostic };
     element('end-status').textContent = describeExit(code, diagnostic);
+    screenText.say(describeExit(code, diagnostic));
     element('end').hidden = false;
     element('restart').focus();
     canvas.dispatchEvent(new Event('programend'));
@@ -96,6 +100,16 @@ function startPage(instance) {
     glyphs = buildGlyphs(display, (code) => instance.UTF8ToString(instance._WebHostGlyphText(code)));
     screen = createScreen({ canvas, cursorLayer: element('cursor'), display, monochrome, facts, glyphs, stats });
     fitScreenToPage({ area: element('screen-area'), play: element('play'), canvas, screen });
+    screenText = createScreenText({
+        lines: element('screen-text'),
+        news: element('screen-news'),
+        canvas,
+        screen,
+        facts,
+        texts: glyphs.texts,
+        data: JSON.parse(element('page-announcements').textContent),
+        stats,
+    });
     waits = createWaits({ framePending: () => screen.changePending(), frameMs: facts.frameIntervalMs });
     door = createKeyDoor(instance, facts);
     program = instance;
@@ -157,22 +171,20 @@ window.crawly = {
     controls,
     // Every pause the program asked for so far, in milliseconds.
     askedDelayMs: () => program._WebHostAskedDelayMs(),
+    // What the page has said to screen readers: [{ atMs, texts }].
+    announcements: () => (screenText !== null ? screenText.said() : []),
 };
 
-const focusNote = element('focus-note');
-const showFocus = () => {
-    focusNote.hidden = document.activeElement === canvas || exitStatus !== null;
-};
-canvas.addEventListener('focus', showFocus);
-canvas.addEventListener('blur', showFocus);
-canvas.addEventListener('mousedown', () => canvas.focus());
-focusNote.addEventListener('click', () => canvas.focus());
+keepScreenFocus({
+    canvas,
+    note: element('focus-note'),
+    typesToScreen: (focused) => focused !== null && focused.id === 'type-box',
+    ended: () => exitStatus !== null,
+});
 element('restart').addEventListener('click', () => location.reload());
 const monochromeSwitch = element('monochrome');
 monochromeSwitch.checked = monochrome;
 monochromeSwitch.addEventListener('change', () => {
     location.search = monochromeSwitch.checked ? '?mono' : '';
 });
-canvas.focus();
-showFocus();
 loadProgram();
