@@ -104,7 +104,7 @@ web-test-tools: web
 	$(CHECK_DEPS) game tests browser
 	@command -v npm >/dev/null || { echo "The browser tests need npm, which comes with Node.js." >&2; exit 1; }
 	@mkdir -p $(WEB_NODE_DIR)
-	@cmp -s tests/web/package.json $(WEB_NODE_DIR)/package.json && [ -d $(WEB_NODE_DIR)/node_modules/puppeteer-core ] || \
+	@cmp -s tests/web/package.json $(WEB_NODE_DIR)/package.json && [ -d $(WEB_NODE_DIR)/node_modules/puppeteer-core ] && [ -d $(WEB_NODE_DIR)/node_modules/axe-core ] || \
 	    { cp tests/web/package.json $(WEB_NODE_DIR)/package.json && \
 	      cd $(WEB_NODE_DIR) && npm install --no-package-lock --no-audit --no-fund --loglevel=error; }
 	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(EVERYTHING) >/dev/null

@@ -71,7 +71,7 @@ const Sets = {
             area: 'row', kind: 'row', label: 'Keys',
             buttons: [['Up', 'Up', '\u2191'], ['Down', 'Down', '\u2193'], ['Left', 'Left', '\u2190'], ['Right', 'Right', '\u2192'],
                 ['Home', 'Home'], ['End', 'End'], ['PgUp', 'PgUp'], ['PgDn', 'PgDn'], ['Ins', 'Ins'], ['Del', 'Del'],
-                ['Escape', 'Escape', 'Esc'], ['F1', 'F1'], ['F2', 'F2'], ['F4', 'F4'], ['F6', 'F6'], ['F8', 'F8'], ['F10', 'F10'],
+                ['Escape', 'Escape'], ['F1', 'F1'], ['F2', 'F2'], ['F4', 'F4'], ['F6', 'F6'], ['F8', 'F8'], ['F10', 'F10'],
                 ['Alt-P', 'Alt-P'], ['Alt-Y', 'Alt-Y'], ['Alt-N', 'Alt-N'],
                 ['Ctrl-Left', 'Ctrl-Left', 'Ctrl \u2190'], ['Ctrl-Right', 'Ctrl-Right', 'Ctrl \u2192']],
         },
