@@ -59,13 +59,13 @@ forEachEngine(({ shared, test }) => {
         await page.press('F9');
         await waitFor(page, 'the focus in the screen', () => document.activeElement.id === 'screen');
         const words = await page.evaluate(() => ({
-            wayOut: document.getElementById('way-out').textContent,
-            layouts: document.querySelector('footer .layouts').textContent,
+            wayOut: document.getElementById('way-out').textContent.replace(/\s+/g, ' '),
+            keyboard: document.querySelector('footer .keyboard').textContent,
             described: document.getElementById('screen').getAttribute('aria-describedby'),
         }));
         assert.match(words.wayOut, /^F9 leaves the screen/);
-        assert.match(words.layouts, /character your keyboard layout types/);
-        assert.match(words.layouts, /by the key's place/);
+        assert.match(words.keyboard, /character your keyboard layout types/);
+        assert.match(words.keyboard, /by the key's place/);
         assert.equal(words.described, 'way-out', 'the screen tells a screen reader its way out');
         await page.close();
     });
