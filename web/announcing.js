@@ -28,7 +28,7 @@ const Blank = ' ';
 const isBox = (code) => code >= FirstBox && code <= LastBox;
 
 // Words of a stretch of a row: runs of blanks become one, none at the ends.
-export const spoken = (text) => text.replace(/\s+/g, ' ').trim();
+const spoken = (text) => text.replace(/\s+/g, ' ').trim();
 
 // The texts of a row that stand apart, as the eye sees them: two blanks or
 // more between them. [{ column, text }].
@@ -59,9 +59,10 @@ export function createAnnouncing({ facts, texts, data }) {
 
     const sayable = texts.map((text, code) => (code === 0 || code === 0xff || (code >= FirstDrawing && code <= LastDrawing) ? Blank : text));
 
-    // The last look: each row's words as a line and as the quiet areas leave
-    // it, the cursor, and the framed boxes with their text.
+    // The last look: the glyphs, each row's words as a line and as the quiet
+    // areas leave it, the cursor, and the framed boxes with their text.
     const last = {
+        codes: new Uint8Array(columns * rows).fill(0x20),
         lines: new Array(rows).fill(Blank.repeat(columns)),
         heard: new Array(rows).fill(Blank.repeat(columns)),
         cursor: { visible: false, row: 0, column: 0 },
@@ -78,19 +79,28 @@ export function createAnnouncing({ facts, texts, data }) {
     }
     const textIn = (lines, area) => rowsIn(lines, area).join(' ');
 
+    // The rows' glyphs and their lines; a row whose glyphs are the last
+    // look's keeps its lines.
     function readLines(cells) {
         const codes = new Uint8Array(columns * rows);
         const lines = [];
         const heard = [];
         for (let row = 1; row <= rows; row++) {
+            let same = true;
+            for (let index = (row - 1) * columns; index < row * columns; index++) {
+                codes[index] = cells[index * bytesPerCell];
+                same = same && codes[index] === last.codes[index];
+            }
+            if (same) {
+                lines.push(last.lines[row - 1]);
+                heard.push(last.heard[row - 1]);
+                continue;
+            }
             let line = '';
             let loud = '';
-            for (let column = 1; column <= columns; column++) {
-                const index = (row - 1) * columns + column - 1;
-                const code = cells[index * bytesPerCell];
-                codes[index] = code;
-                line += sayable[code];
-                loud += quiet[index] ? Blank : sayable[code];
+            for (let index = (row - 1) * columns; index < row * columns; index++) {
+                line += sayable[codes[index]];
+                loud += quiet[index] ? Blank : sayable[codes[index]];
             }
             lines.push(line);
             heard.push(loud);
@@ -198,9 +208,7 @@ export function createAnnouncing({ facts, texts, data }) {
         const line = lines[cursor.row - 1];
         if (!last.cursor.visible || last.cursor.row !== cursor.row) return [spoken(line)];
         if (line === last.lines[cursor.row - 1]) return [];
-        const at = segmentsOf(line).find(
-            ({ column, text }) => column <= cursor.column && column + text.length >= cursor.column,
-        );
+        const at = segmentsOf(line).find(({ column, text }) => column <= cursor.column && column + text.length >= cursor.column);
         return at ? [at.text] : [];
     }
 
@@ -217,7 +225,7 @@ export function createAnnouncing({ facts, texts, data }) {
                 ? [...outsideBoxes(heard, noticed).map(spoken), ...boxRows]
                 : [...boxRows, ...statusTexts(lines, cursor)];
             said.push(...fieldTexts(lines, cursor));
-            Object.assign(last, { lines, heard, cursor: { ...cursor }, boxes });
+            Object.assign(last, { codes, lines, heard, cursor: { ...cursor }, boxes });
             return [...new Set(said.filter((text) => text !== ''))];
         },
         // The screen as a screen reader reads it: each row's words.
