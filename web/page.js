@@ -16,6 +16,7 @@ import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
 import { keepScreenFocus } from './screen_focus.js';
 import { createScreenText } from './screen_text.js';
+import { createTypingFeed } from './typing.js';
 import { createWaits } from './waits.js';
 
 const element = (id) => document.getElementById(id);
@@ -32,11 +33,10 @@ let facts = null;
 let glyphs = null;
 let screen = null;
 let screenText = null;
-let waits = null;
-let door = null;
 let exitStatus = null;
+let aborted = false;
 
-const running = () => program !== null && exitStatus === null;
+const running = () => program !== null && exitStatus === null && !aborted;
 
 function showFailure(text) {
     const failure = element('failure');
@@ -60,11 +60,24 @@ const printer = createPrinter({
     saveButton: element('printer-save'),
     glyphTexts: () => glyphs.texts,
 });
+const waits = createWaits({
+    framePending: () => screen !== null && screen.changePending(),
+    frameMs: () => facts.frameIntervalMs,
+});
+const door = createKeyDoor({ running });
+const typing = createTypingFeed({ door, waits });
 const controls = createControls({
-    kind: pageScript.dataset.controls,
-    running,
-    press: (event) => door.press(event),
-    inRound: () => program._WebGameInRound() !== 0,
+    data: JSON.parse(element('page-controls').textContent),
+    door,
+    typing,
+    ask: (name) => program['_' + name](),
+    elements: {
+        play: element('play'),
+        controls: element('controls'),
+        canvas,
+        toggle: element('touch-controls'),
+        gamepadLine: element('gamepad-keys'),
+    },
 });
 
 function endProgram(code, diagnostic) {
@@ -110,8 +123,7 @@ function startPage(instance) {
         data: JSON.parse(element('page-announcements').textContent),
         stats,
     });
-    waits = createWaits({ framePending: () => screen.changePending(), frameMs: facts.frameIntervalMs });
-    door = createKeyDoor(instance, facts);
+    door.connect(instance, facts);
     program = instance;
 }
 
@@ -146,12 +158,16 @@ function loadProgram() {
         page: operations,
         preRun: [fetchFiles, awaitFont],
         onRuntimeInitialized: () => startPage(moduleArgument),
-        onAbort: (what) => showFailure('The program could not be started (' + what + '). Reload the page to try again.'),
+        onAbort: (what) => {
+            aborted = true;
+            if (program === null) showFailure('The program could not be started (' + what + '). Reload the page to try again.');
+            else showFailure('The program stopped unexpectedly (' + what + '). Reload the page to start it again.');
+        },
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
     };
     import('./' + pageScript.dataset.program).then(
-        // A program that cannot start has said so through onAbort.
+        // A program that cannot start, or stops, has said so through onAbort.
         (loaded) => loaded.default(moduleArgument).catch(() => {}),
         () => showFailure('The program could not be loaded. Reload the page to try again.'),
     );
@@ -167,14 +183,25 @@ window.crawly = {
     // The program can be called: it has started and not ended.
     running,
     printer: () => printer.printed(),
+    // The printer's name, how many bytes it has printed and how many sheets
+    // the paper shows, without the bytes.
+    printerState: () => printer.state(),
     display: { monochrome, cellWidth: display.cellWidth, cellHeight: display.cellHeight, cursorLines: display.cursorLines },
     controls,
-    // Every pause the program asked for so far, in milliseconds.
-    askedDelayMs: () => program._WebHostAskedDelayMs(),
+    // How often the bell rang, and how many tones sounded for it.
+    bell: bell.stats,
+    // What the program's export name answers (the benchmarks read the
+    // pauses the game asked for so).
+    call: (name, ...values) => program['_' + name](...values),
     // What the page has said to screen readers: [{ atMs, texts }].
     announcements: () => (screenText !== null ? screenText.said() : []),
 };
 
+// The keyboard's keys go through the same door as the controls'; a key the
+// program takes is kept from the browser.
+canvas.addEventListener('keydown', (event) => {
+    if (door.keydown(event)) event.preventDefault();
+});
 keepScreenFocus({
     canvas,
     note: element('focus-note'),

@@ -13,10 +13,6 @@ constexpr int64_t FrameIntervalNs = 16'666'667;
 // up (suspended, waiting at a prompt): the next pause starts afresh from now
 // instead of racing to catch up.
 constexpr int64_t DelayStallLimitNs = 200 * NanosPerMs;
-// A look at the terminal's input this soon after one that found none takes
-// its answer from that one: a wait that has just timed out saw no input, and
-// asking the kernel again costs a poll of the terminal every bug turn.
-constexpr int64_t InputRecheckNs = 200'000;
 // A wake time that never comes, and a moment long before any reading.
 constexpr int64_t TimeNever = INT64_MAX;
 constexpr int64_t TimeLongAgo = INT64_MIN / 4;
@@ -34,6 +30,12 @@ unsigned PausesUntilSeen(int64_t startNs, int64_t seenNs, unsigned pauses);
 
 // When the frame after one written at lastFrameNs may go out.
 constexpr int64_t FrameDueNs(int64_t lastFrameNs) { return lastFrameNs + FrameIntervalNs; }
+
+// The time a frame that went out at nowNs because it was due counts as
+// written: its due time, when it went out less than a frame interval late,
+// so that how late a wake-up came does not hold the next frame back too and
+// the frames keep about 60 a second; nowNs after a longer gap.
+int64_t DueFrameMarkNs(int64_t lastFrameNs, int64_t nowNs);
 
 // Whether a changed frame may go out at nowNs. The cap holds back frames
 // that only the program's own pace changed; one that carries the effect of a
