@@ -239,7 +239,7 @@ async function measureRoundScript(session) {
     const sample = async () => ({
         script: (await page.metrics()).ScriptDuration,
         wall: Date.now() / 1000,
-        reading: await page.evaluate(() => (window.crawly.stats.readingMs || 0) / 1000),
+        reading: await page.evaluate(() => window.crawly.stats.readingMs / 1000),
     });
     const first = await sample();
     await pause(RoundSeconds * 1000);
