@@ -55,7 +55,7 @@ forEachEngine(({ shared, test }) => {
         await waitFor(page, 'the text box', () => !document.getElementById('controls').hidden);
         await page.evaluate(() => document.getElementById('type-box').focus());
         await page.press('F9');
-        await waitFor(page, 'the focus on the row\'s first key', () => document.activeElement.dataset.key === 'Up');
+        await waitFor(page, 'the focus on the row\'s first key', () => document.activeElement === document.querySelector('#controls .controls-row button'));
         await page.press('F9');
         await waitFor(page, 'the focus in the screen', () => document.activeElement.id === 'screen');
         const words = await page.evaluate(() => ({

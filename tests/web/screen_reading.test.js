@@ -163,13 +163,22 @@ forEachEngine(({ engine, shared, test }) => {
         await page.close();
     });
 
-    for (const address of ['index.html', 'record-card.html']) {
-        test(`axe-core finds nothing serious or critical on ${address}, with and without the on-screen controls`, async () => {
+    // [page, what is audited last, the keys that lead there, what shows then].
+    const Audits = [
+        ['index.html', 'in a round', ['1', 'Enter'], () => window.crawly.controls.mode() === 'round'],
+        ['record-card.html', 'editing a card', ['Enter'], () => window.crawly.screen().cursor.visible],
+    ];
+    for (const [address, last, keys, shown] of Audits) {
+        test(`axe-core finds nothing serious or critical on ${address}, with and without the on-screen controls and ${last}`, async () => {
             const page = await openPage(shared.session, address);
             assert.deepEqual(await seriousFindings(page), [], 'the page as it opens');
             await clickOn(page, '#touch-controls');
             await waitFor(page, 'the controls', () => !document.getElementById('controls').hidden);
             assert.deepEqual(await seriousFindings(page), [], 'with the on-screen controls');
+            await page.evaluate(() => document.getElementById('screen').focus());
+            await pressKeys(page, keys);
+            await waitFor(page, last, shown);
+            assert.deepEqual(await seriousFindings(page), [], last);
             await page.close();
         });
     }
