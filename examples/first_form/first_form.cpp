@@ -1,0 +1,145 @@
+// A first program on the screenkit toolkit: a form of three fields on the
+// terminal, edited with the field editor. Up and Down (or Enter) go from field
+// to field; F10 keeps the form, and so does a Yes to the "Save changes?" that
+// Escape asks when something was typed; F1 in either question shows the
+// field's help page from quarro.hlp; "Print the form?" then sends the screen
+// to the printer, here the file first_form_printout.txt; Alt-P prints it from
+// any field. It builds against an installed toolkit alone (CMakeLists.txt).
+
+#include <iterator>
+#include <string>
+
+#include "console/console.h"
+#include "console/printer_channel.h"
+#include "screenkit_version.h"
+#include "toolkit/comments/printing.h"
+#include "toolkit/editor/field_editor.h"
+#include "toolkit/screen/frames.h"
+#include "toolkit/screen/screen_access.h"
+#include "toolkit/screen/toolkit_globals.h"
+#include "toolkit/screen/yes_no_box.h"
+
+struct FormField {
+    std::string_view Label;
+    int Row;
+    int16_t MaxLength;
+    uint8_t HelpTopic;   // the field's mode: the topic F1 shows in "Save changes?"
+};
+
+constexpr FormField Fields[] = {
+    {"Name", 7, 30, 1},
+    {"Phone", 9, 20, 2},
+    {"City", 11, 25, 3},
+};
+constexpr int FieldCount = int(std::size(Fields));
+constexpr uint8_t PrintHelpTopic = 4;
+
+constexpr int LabelColumn = 8;
+constexpr int FieldColumn = 16;
+constexpr int KeysRow = 25;
+constexpr uint8_t AttributeScreen = 0x1F;   // white on blue
+constexpr uint8_t AttributeBar = 0x70;      // black on light grey
+constexpr uint8_t AttributeField = 0x30;    // black on cyan
+constexpr uint8_t ColourFrame = 14;         // yellow
+
+constexpr std::string_view FormKeys = "Up/Down/Enter=field  F10=keep  Esc=leave  Alt-P=print  F6=clear";
+
+struct FirstFormRecord {
+    ShortString Texts[FieldCount];
+    int Field = 1;
+    bool InsertMode = false;
+    uint8_t ExitCode = 0;
+    uint8_t StartAttribute = 0;
+    ExitRoutineRef SavedExitRoutine = nullptr;
+};
+
+FirstFormRecord FirstForm;
+
+// Written straight into the cells, in one attribute.
+static void PutText(int column, int row, std::string_view text, uint8_t attribute)
+{
+    for (char character : text) {
+        if (column > ScreenColumns) break;
+        ScreenChar(column, row) = uint8_t(character);
+        ScreenAttr(column, row) = attribute;
+        ++column;
+    }
+}
+
+static void DrawField(int field)
+{
+    const FormField& form = Fields[field - 1];
+    PutText(LabelColumn, form.Row, std::string(form.Label) + ":", AttributeScreen);
+    PutText(FieldColumn, form.Row, std::string(size_t(form.MaxLength), ' '), AttributeField);
+    PutText(FieldColumn, form.Row, TextOf(FirstForm.Texts[field - 1]), AttributeField);
+}
+
+static void DrawForm()
+{
+    SetWholeScreenWindow();
+    CurrentAttribute = AttributeScreen;
+    ClearWindow();
+    PutText(1, 1, std::string(ScreenColumns, ' '), AttributeBar);
+    PutText(2, 1, "First form", AttributeBar);
+    const std::string built = "screenkit " + std::string(ToolkitVersionText) + " ";
+    PutText(ScreenColumns - int(built.size()) + 1, 1, built, AttributeBar);
+    DrawFrame(ColourFrame, 4, 5, 60, 13);
+    for (int field = 1; field <= FieldCount; ++field) DrawField(field);
+    PutText(1, KeysRow, std::string(ScreenColumns, ' '), AttributeBar);
+    PutText(1, KeysRow, FormKeys, AttributeBar);
+}
+
+// The form is kept: the printout if the user wants one, then the end.
+[[noreturn]] static void KeepForm()
+{
+    if (AskYesNo("Print the form?", PrintHelpTopic)) PrintScreen();
+    ExitProgram(0);
+}
+
+static void FirstFormExit()
+{
+    ExitRoutine = FirstForm.SavedExitRoutine;
+    SetWholeScreenWindow();
+    CurrentAttribute = FirstForm.StartAttribute;
+    SetCursorVisible(true);
+    ClearWindow();
+}
+
+int main()
+{
+    SetPrinterDevice("first_form_printout.txt");
+    StartConsole();
+    FirstForm.StartAttribute = CurrentAttribute;
+    FirstForm.SavedExitRoutine = ExitRoutine;
+    ExitRoutine = FirstFormExit;
+    SchemeBackground = 1;
+    HelpForeground = 15;
+    KeyLineRow = KeysRow;
+    KeyLineAttribute = AttributeBar;
+    DrawForm();
+    for (;;) {
+        const int field = FirstForm.Field;
+        ShortString& text = FirstForm.Texts[field - 1];
+        CurrentAttribute = AttributeField;
+        MoveCursor(FieldColumn, Fields[field - 1].Row);
+        EditField(text, text.Length, Fields[field - 1].MaxLength, FirstForm.InsertMode, false,
+                  FirstForm.ExitCode, 0, Fields[field - 1].HelpTopic);
+        // A text made shorter leaves its old end on the screen.
+        DrawField(field);
+        switch (FirstForm.ExitCode) {
+        case FieldExitUp: FirstForm.Field = field > 1 ? field - 1 : FieldCount; break;
+        case FieldExitDown: FirstForm.Field = field < FieldCount ? field + 1 : 1; break;
+        case FieldExitHome: FirstForm.Field = 1; break;
+        case FieldExitEnd: FirstForm.Field = FieldCount; break;
+        case FieldExitSave: KeepForm();
+        case FieldExitLeave: ExitProgram(0);
+        case FieldExitDeleteRecord:
+            for (ShortString& each : FirstForm.Texts) each.Length = 0;
+            ChangesMade = false;
+            FirstForm.Field = 1;
+            DrawForm();
+            break;
+        default: break;
+        }
+    }
+}
