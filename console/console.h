@@ -77,12 +77,7 @@ void MoveCursor(int column, int row);
 int CursorColumn();
 int CursorRow();
 
-// The attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
-constexpr uint8_t AttributeForegroundMask = 0x0F;
-constexpr uint8_t AttributeBackgroundMask = 0x70;
-constexpr int AttributeBackgroundShift = 4;
-constexpr uint8_t AttributeBlink = 0x80;
-constexpr uint8_t AttributeIntense = 0x08;  // the bright half of the 16 foregrounds
+// The attribute byte's bits are screen_geometry.h's Attribute... constants.
 
 // A colour above 15 becomes (colour and 15) + 128: 140 is blinking light red.
 void SetForeground(uint8_t colour);

@@ -1,103 +1,105 @@
-'use strict';
 // The page's on-screen controls and gamepads, for devices without the PC's
 // keyboard. Every control, the text box and every gamepad button give the
 // keydown the keyboard sends for their key (the table Keys), which the
 // program's host maps exactly as it maps the keyboard's: the program gets the
 // keyboard's bytes. Which controls show follows what the program says it is
-// doing. window.crawly.controls lets tests read the controls, and replace the
-// gamepads and the clock of the key repeat with scripted ones.
+// doing. The hook createControls gives lets tests read the controls, and
+// replace the gamepads and the clock of the key repeat with scripted ones.
 
-(function () {
-    // The modifier bits of a key, as the host takes them.
-    const Alt = 1;
-    const Ctrl = 2;
-    const Meta = 4;
-    const Shift = 8;
+// The modifier bits of a key, as the host takes them.
+const Alt = 1;
+const Ctrl = 2;
+const Meta = 4;
+const Shift = 8;
 
-    // Every key a control gives, by its name, as the keyboard's keydown.
-    const Keys = {
-        Up: { key: 'ArrowUp', code: 'ArrowUp' },
-        Down: { key: 'ArrowDown', code: 'ArrowDown' },
-        Left: { key: 'ArrowLeft', code: 'ArrowLeft' },
-        Right: { key: 'ArrowRight', code: 'ArrowRight' },
-        Home: { key: 'Home', code: 'Home' },
-        End: { key: 'End', code: 'End' },
-        PgUp: { key: 'PageUp', code: 'PageUp' },
-        PgDn: { key: 'PageDown', code: 'PageDown' },
-        Ins: { key: 'Insert', code: 'Insert' },
-        Del: { key: 'Delete', code: 'Delete' },
-        Enter: { key: 'Enter', code: 'Enter' },
-        Escape: { key: 'Escape', code: 'Escape' },
-        Backspace: { key: 'Backspace', code: 'Backspace' },
-        Tab: { key: 'Tab', code: 'Tab' },
-        Space: { key: ' ', code: 'Space' },
-        f: { key: 'f', code: 'KeyF' },
-        k: { key: 'k', code: 'KeyK' },
-        'Alt-P': { key: 'p', code: 'KeyP', modifiers: Alt },
-        'Alt-Y': { key: 'y', code: 'KeyY', modifiers: Alt },
-        'Alt-N': { key: 'n', code: 'KeyN', modifiers: Alt },
-        'Ctrl-Left': { key: 'ArrowLeft', code: 'ArrowLeft', modifiers: Ctrl },
-        'Ctrl-Right': { key: 'ArrowRight', code: 'ArrowRight', modifiers: Ctrl },
-    };
-    for (const number of [1, 2, 4, 6, 8, 10]) Keys['F' + number] = { key: 'F' + number, code: 'F' + number };
-    for (const digit of '0123456789') Keys[digit] = { key: digit, code: 'Digit' + digit };
+// Every key a control gives, by its name, as the keyboard's keydown.
+const Keys = {
+    Up: { key: 'ArrowUp', code: 'ArrowUp' },
+    Down: { key: 'ArrowDown', code: 'ArrowDown' },
+    Left: { key: 'ArrowLeft', code: 'ArrowLeft' },
+    Right: { key: 'ArrowRight', code: 'ArrowRight' },
+    Home: { key: 'Home', code: 'Home' },
+    End: { key: 'End', code: 'End' },
+    PgUp: { key: 'PageUp', code: 'PageUp' },
+    PgDn: { key: 'PageDown', code: 'PageDown' },
+    Ins: { key: 'Insert', code: 'Insert' },
+    Del: { key: 'Delete', code: 'Delete' },
+    Enter: { key: 'Enter', code: 'Enter' },
+    Escape: { key: 'Escape', code: 'Escape' },
+    Backspace: { key: 'Backspace', code: 'Backspace' },
+    Tab: { key: 'Tab', code: 'Tab' },
+    Space: { key: ' ', code: 'Space' },
+    f: { key: 'f', code: 'KeyF' },
+    k: { key: 'k', code: 'KeyK' },
+    'Alt-P': { key: 'p', code: 'KeyP', modifiers: Alt },
+    'Alt-Y': { key: 'y', code: 'KeyY', modifiers: Alt },
+    'Alt-N': { key: 'n', code: 'KeyN', modifiers: Alt },
+    'Ctrl-Left': { key: 'ArrowLeft', code: 'ArrowLeft', modifiers: Ctrl },
+    'Ctrl-Right': { key: 'ArrowRight', code: 'ArrowRight', modifiers: Ctrl },
+};
+for (const number of [1, 2, 4, 6, 8, 10]) Keys['F' + number] = { key: 'F' + number, code: 'F' + number };
+for (const digit of '0123456789') Keys[digit] = { key: digit, code: 'Digit' + digit };
 
-    // Held down, these repeat as the PC keyboard's keys do by default: after
-    // half a second, 10.9 times a second.
-    const Repeating = new Set(['Up', 'Down', 'Left', 'Right', 'Ctrl-Left', 'Ctrl-Right', 'Backspace', 'Del']);
-    const RepeatDelayMs = 500;
-    const RepeatIntervalMs = 92;
+// Held down, these repeat as the PC keyboard's keys do by default: after
+// half a second, 10.9 times a second.
+const Repeating = new Set(['Up', 'Down', 'Left', 'Right', 'Ctrl-Left', 'Ctrl-Right', 'Backspace', 'Del']);
+const RepeatDelayMs = 500;
+const RepeatIntervalMs = 92;
 
-    // The controls of each thing the program does, in groups that the page's
-    // style places beside or below the screen: [key name, accessible label,
-    // what the button shows]; a label "Wall (Enter)" shows as its two words.
-    const Sets = {
-        prompt: [
-            { area: 'pad', kind: 'digits', label: 'Digits', buttons: '1234567890'.split('').map((digit) => [digit, digit]) },
-            { area: 'keys', kind: 'answer', label: 'The answer', buttons: [['Backspace', 'Backspace', '\u232b'], ['Enter', 'Enter']] },
-        ],
-        round: [
-            {
-                area: 'pad', kind: 'dpad', label: 'Direction pad',
-                buttons: [['Up', 'Up', '\u25b2'], ['Left', 'Left', '\u25c0'], ['Right', 'Right', '\u25b6'], ['Down', 'Down', '\u25bc']],
-            },
-            {
-                area: 'keys', kind: 'actions', label: 'The round\'s keys',
-                buttons: [['Enter', 'Wall (Enter)'], ['f', 'Food (F)'], ['k', 'Spray (K)'], ['Space', 'Slow (Space)'],
-                    ['Tab', 'Boring (Tab)'], ['Escape', 'Exit (Escape)']],
-            },
-        ],
-        keys: [
-            { area: 'type', kind: 'typing', label: 'Typing' },
-            {
-                area: 'row', kind: 'row', label: 'Keys',
-                buttons: [['Up', 'Up', '\u2191'], ['Down', 'Down', '\u2193'], ['Left', 'Left', '\u2190'], ['Right', 'Right', '\u2192'],
-                    ['Home', 'Home'], ['End', 'End'], ['PgUp', 'PgUp'], ['PgDn', 'PgDn'], ['Ins', 'Ins'], ['Del', 'Del'],
-                    ['Escape', 'Escape', 'Esc'], ['F1', 'F1'], ['F2', 'F2'], ['F4', 'F4'], ['F6', 'F6'], ['F8', 'F8'], ['F10', 'F10'],
-                    ['Alt-P', 'Alt-P'], ['Alt-Y', 'Alt-Y'], ['Alt-N', 'Alt-N'],
-                    ['Ctrl-Left', 'Ctrl-Left', 'Ctrl \u2190'], ['Ctrl-Right', 'Ctrl-Right', 'Ctrl \u2192']],
-            },
-        ],
-    };
+// The controls of each thing the program does, in groups that the page's
+// style places beside or below the screen: [key name, accessible label,
+// what the button shows]; a label "Wall (Enter)" shows as its two words.
+const Sets = {
+    prompt: [
+        { area: 'pad', kind: 'digits', label: 'Digits', buttons: '1234567890'.split('').map((digit) => [digit, digit]) },
+        { area: 'keys', kind: 'answer', label: 'The answer', buttons: [['Backspace', 'Backspace', '\u232b'], ['Enter', 'Enter']] },
+    ],
+    round: [
+        {
+            area: 'pad', kind: 'dpad', label: 'Direction pad',
+            buttons: [['Up', 'Up', '\u25b2'], ['Left', 'Left', '\u25c0'], ['Right', 'Right', '\u25b6'], ['Down', 'Down', '\u25bc']],
+        },
+        {
+            area: 'keys', kind: 'actions', label: 'The round\'s keys',
+            buttons: [['Enter', 'Wall (Enter)'], ['f', 'Food (F)'], ['k', 'Spray (K)'], ['Space', 'Slow (Space)'],
+                ['Tab', 'Boring (Tab)'], ['Escape', 'Exit (Escape)']],
+        },
+    ],
+    keys: [
+        { area: 'type', kind: 'typing', label: 'Typing' },
+        {
+            area: 'row', kind: 'row', label: 'Keys',
+            buttons: [['Up', 'Up', '\u2191'], ['Down', 'Down', '\u2193'], ['Left', 'Left', '\u2190'], ['Right', 'Right', '\u2192'],
+                ['Home', 'Home'], ['End', 'End'], ['PgUp', 'PgUp'], ['PgDn', 'PgDn'], ['Ins', 'Ins'], ['Del', 'Del'],
+                ['Escape', 'Escape', 'Esc'], ['F1', 'F1'], ['F2', 'F2'], ['F4', 'F4'], ['F6', 'F6'], ['F8', 'F8'], ['F10', 'F10'],
+                ['Alt-P', 'Alt-P'], ['Alt-Y', 'Alt-Y'], ['Alt-N', 'Alt-N'],
+                ['Ctrl-Left', 'Ctrl-Left', 'Ctrl \u2190'], ['Ctrl-Right', 'Ctrl-Right', 'Ctrl \u2192']],
+        },
+    ],
+};
 
-    // A gamepad in the browser's standard layout: its direction pad and left
-    // stick are the arrows everywhere, its other buttons by what the program
-    // does. The stick's parts are its two axes' ends.
-    const PadButtonNames = {
-        0: 'A', 1: 'B', 2: 'X', 3: 'Y', 4: 'LB', 5: 'RB', 9: 'Start',
-        12: 'Pad up', 13: 'Pad down', 14: 'Pad left', 15: 'Pad right',
-        'x-': 'Stick left', 'x+': 'Stick right', 'y-': 'Stick up', 'y+': 'Stick down',
-    };
-    const PadDirections = { 12: 'Up', 13: 'Down', 14: 'Left', 15: 'Right', 'x-': 'Left', 'x+': 'Right', 'y-': 'Up', 'y+': 'Down' };
-    const PadButtons = {
-        prompt: { 0: 'Enter', 1: 'Escape', 9: 'Enter' },
-        round: { 0: 'Enter', 1: 'k', 2: 'f', 3: 'Tab', 4: 'Space', 5: 'Space', 9: 'Escape' },
-        keys: { 0: 'Enter', 1: 'Escape', 2: 'F8', 3: 'F1', 4: 'PgUp', 5: 'PgDn', 9: 'F10' },
-    };
-    const StickPress = 0.5;
+// A gamepad in the browser's standard layout: its direction pad and left
+// stick are the arrows everywhere, its other buttons by what the program
+// does. The stick's parts are its two axes' ends.
+const PadButtonNames = {
+    0: 'A', 1: 'B', 2: 'X', 3: 'Y', 4: 'LB', 5: 'RB', 9: 'Start',
+    12: 'Pad up', 13: 'Pad down', 14: 'Pad left', 15: 'Pad right',
+    'x-': 'Stick left', 'x+': 'Stick right', 'y-': 'Stick up', 'y+': 'Stick down',
+};
+const PadDirections = { 12: 'Up', 13: 'Down', 14: 'Left', 15: 'Right', 'x-': 'Left', 'x+': 'Right', 'y-': 'Up', 'y+': 'Down' };
+const PadButtons = {
+    prompt: { 0: 'Enter', 1: 'Escape', 9: 'Enter' },
+    round: { 0: 'Enter', 1: 'k', 2: 'f', 3: 'Tab', 4: 'Space', 5: 'Space', 9: 'Escape' },
+    keys: { 0: 'Enter', 1: 'Escape', 2: 'F8', 3: 'F1', 4: 'PgUp', 5: 'PgDn', 9: 'F10' },
+};
+const StickPress = 0.5;
 
+// kind: "game" for the game's controls, "keys" for the text box and the
+// row of keys; running() whether the program takes keys, press(event) the
+// page's one way for a key into the program (true when the program took it),
+// inRound() whether the game is in a round.
+export function createControls({ kind, running, press, inRound }) {
     const element = (id) => document.getElementById(id);
-    const kind = document.currentScript.dataset.controls;
     const play = element('play');
     const controls = element('controls');
     const canvas = element('screen');
@@ -110,23 +112,10 @@
     };
     const stats = { given: 0 };
 
-    // The host reads the key's name and code from two halves of its own
-    // room, each NUL-terminated UTF-8 cut to fit.
-    const KeyTextBytes = 32;
-    const encoder = new TextEncoder();
-    function writeKeyText(text, at) {
-        const room = Module.HEAPU8.subarray(at, at + KeyTextBytes - 1);
-        const { written } = encoder.encodeInto(text, room);
-        Module.HEAPU8[at + written] = 0;
-    }
-
     function giveEvent(event) {
-        if (!window.crawly.running()) return false;
+        if (!running()) return false;
         stats.given++;
-        const keyText = Module._WebHostKeyText();
-        writeKeyText(event.key, keyText);
-        writeKeyText(event.code, keyText + KeyTextBytes);
-        return Module._WebHostPressKey(keyText, keyText + KeyTextBytes, event.modifiers || 0) === 1;
+        return press(event);
     }
 
     const give = (name) => giveEvent(Keys[name]);
@@ -278,7 +267,7 @@
     let mode = null;
     function followProgram() {
         let next = null;
-        if (window.crawly.running()) next = kind === 'keys' ? 'keys' : Module._WebGameInRound() ? 'round' : 'prompt';
+        if (running()) next = kind === 'keys' ? 'keys' : inRound() ? 'round' : 'prompt';
         if (next === mode) return;
         mode = next;
         releaseAll('pointer');
@@ -364,7 +353,7 @@
     showControls();
     followProgram();
 
-    window.crawly.controls = {
+    return {
         sources,
         stats,
         keys: Keys,
@@ -385,4 +374,4 @@
         held: () => [...held.values()],
         give,
     };
-})();
+}

@@ -58,7 +58,7 @@ async function measureRound(session) {
     const sample = () =>
         page.evaluate(() => ({
             nowMs: performance.now(),
-            askedMs: Module._WebHostAskedDelayMs(),
+            askedMs: window.crawly.askedDelayMs(),
             frames: window.crawly.stats.frames,
             idleFrames: window.crawly.stats.framesWithoutChange,
         }));

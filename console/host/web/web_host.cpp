@@ -1,6 +1,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -40,6 +41,7 @@ struct WebHostRecord {
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
     uint64_t AskedDelayMs = 0;             // every pause asked for, for the benchmarks
     char PageKeyText[2 * WebKeyTextBytes] = {};  // where the page writes a key it gives
+    char PageFacts[256] = {};              // what the page takes from the host, as JSON
     RandomSource Random;
 };
 
@@ -105,7 +107,7 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
     host.ShownRow = cursorRow;
     host.ShownVisible = host.CursorVisible;
     host.ShownValid = true;
-    WebPagePresent(host.ShownCells, cursorColumn, cursorRow, host.CursorVisible);
+    WebPagePresent(host.ShownCells, ScreenBytes, cursorColumn, cursorRow, host.CursorVisible);
     return true;
 }
 
@@ -228,3 +230,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE double WebHostAskedDelayMs() { return double(Web
 // The page draws every glyph from the font by the Unicode character of its
 // code, and shows printouts in them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebHostGlyphText(int code) { return GlyphUtf8(uint8_t(code)).data(); }
+
+// The screen's shape, the attribute byte's bits, the room for a key's texts
+// and the frame interval, for the page to take once rather than restate.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebHostPageFacts()
+{
+    char* facts = WebHost.PageFacts;
+    std::snprintf(facts, sizeof WebHost.PageFacts,
+                  R"({"columns":%d,"rows":%d,"bytesPerCell":%d,"screenBytes":%d,)"
+                  R"("attribute":{"foreground":%d,"background":%d,"backgroundShift":%d,"blink":%d,"intense":%d},)"
+                  R"("keyTextBytes":%d,"frameIntervalMs":%.6f})",
+                  ScreenColumns, ScreenRows, ScreenBytesPerCell, ScreenBytes, AttributeForegroundMask,
+                  AttributeBackgroundMask, AttributeBackgroundShift, AttributeBlink, AttributeIntense,
+                  int(WebKeyTextBytes), double(FrameIntervalNs) / double(NanosPerMs));
+    return facts;
+}

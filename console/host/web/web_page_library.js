@@ -1,13 +1,14 @@
 // The page operations the web host calls (web_page.h), each handed to the
-// page script, which set Module.page before the program's script ran. The
+// page's own, which the page gave the program's factory as Module.page. The
 // waiting ones suspend the program (Asyncify) until the page's promise is
-// settled.
+// settled. The bytes handed over are views of the program's memory, read
+// during the call.
 mergeInto(LibraryManager.library, {
     WebPageMonochrome: function () {
         return Module.page.monochrome ? 1 : 0;
     },
-    WebPagePresent: function (cells, cursorColumn, cursorRow, cursorVisible) {
-        Module.page.present(HEAPU8.subarray(cells, cells + 4000), cursorColumn, cursorRow, cursorVisible !== 0);
+    WebPagePresent: function (cells, length, cursorColumn, cursorRow, cursorVisible) {
+        Module.page.present(HEAPU8.subarray(cells, cells + length), cursorColumn, cursorRow, cursorVisible !== 0);
     },
     WebPageBell: function () {
         Module.page.bell();
@@ -16,7 +17,7 @@ mergeInto(LibraryManager.library, {
         Module.page.openPrinter(UTF8ToString(name, length));
     },
     WebPagePrint: function (bytes, length) {
-        Module.page.print(HEAPU8.slice(bytes, bytes + length));
+        Module.page.print(HEAPU8.subarray(bytes, bytes + length));
     },
     WebPageWaitForInput: function (maxMs) {
         return Asyncify.handleAsync(function () { return Module.page.waitForInput(maxMs); });
