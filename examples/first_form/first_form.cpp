@@ -1,15 +1,8 @@
-// A first program on the screenkit toolkit: a form of three fields on the
-// terminal, edited with the field editor. Up and Down (or Enter) go from field
-// to field; F10 keeps the form, and so does a Yes to the "Save changes?" that
-// Escape asks when something was typed; F1 in either question shows the
-// field's help page from quarro.hlp; "Print the form?" then sends the screen
-// to the printer, here the file first_form_printout.txt; Alt-P prints it from
-// any field. It builds against an installed toolkit alone (CMakeLists.txt).
+#include "first_form.h"
 
 #include <iterator>
 #include <string>
 
-#include "console/console.h"
 #include "console/printer_channel.h"
 #include "screenkit_version.h"
 #include "toolkit/comments/printing.h"
@@ -31,7 +24,7 @@ constexpr FormField Fields[] = {
     {"Phone", 9, 20, 2},
     {"City", 11, 25, 3},
 };
-constexpr int FieldCount = int(std::size(Fields));
+static_assert(std::size(Fields) == FirstFormFieldCount);
 constexpr uint8_t PrintHelpTopic = 4;
 
 constexpr int LabelColumn = 8;
@@ -42,16 +35,9 @@ constexpr uint8_t AttributeBar = 0x70;      // black on light grey
 constexpr uint8_t AttributeField = 0x30;    // black on cyan
 constexpr uint8_t ColourFrame = 14;         // yellow
 
+// The program lists its keys on its own row, and the yes/no box lists its
+// own there while it asks.
 constexpr std::string_view FormKeys = "Up/Down/Enter=field  F10=keep  Esc=leave  Alt-P=print  F6=clear";
-
-struct FirstFormRecord {
-    ShortString Texts[FieldCount];
-    int Field = 1;
-    bool InsertMode = false;
-    uint8_t ExitCode = 0;
-    uint8_t StartAttribute = 0;
-    ExitRoutineRef SavedExitRoutine = nullptr;
-};
 
 FirstFormRecord FirstForm;
 
@@ -84,7 +70,7 @@ static void DrawForm()
     const std::string built = "screenkit " + std::string(ToolkitVersionText) + " ";
     PutText(ScreenColumns - int(built.size()) + 1, 1, built, AttributeBar);
     DrawFrame(ColourFrame, 4, 5, 60, 13);
-    for (int field = 1; field <= FieldCount; ++field) DrawField(field);
+    for (int field = 1; field <= FirstFormFieldCount; ++field) DrawField(field);
     PutText(1, KeysRow, std::string(ScreenColumns, ' '), AttributeBar);
     PutText(1, KeysRow, FormKeys, AttributeBar);
 }
@@ -105,9 +91,9 @@ static void FirstFormExit()
     ClearWindow();
 }
 
-int main()
+void RunFirstForm()
 {
-    SetPrinterDevice("first_form_printout.txt");
+    SetPrinterDevice(FirstFormPrinterFile);
     StartConsole();
     FirstForm.StartAttribute = CurrentAttribute;
     FirstForm.SavedExitRoutine = ExitRoutine;
@@ -127,10 +113,10 @@ int main()
         // A text made shorter leaves its old end on the screen.
         DrawField(field);
         switch (FirstForm.ExitCode) {
-        case FieldExitUp: FirstForm.Field = field > 1 ? field - 1 : FieldCount; break;
-        case FieldExitDown: FirstForm.Field = field < FieldCount ? field + 1 : 1; break;
+        case FieldExitUp: FirstForm.Field = field > 1 ? field - 1 : FirstFormFieldCount; break;
+        case FieldExitDown: FirstForm.Field = field < FirstFormFieldCount ? field + 1 : 1; break;
         case FieldExitHome: FirstForm.Field = 1; break;
-        case FieldExitEnd: FirstForm.Field = FieldCount; break;
+        case FieldExitEnd: FirstForm.Field = FirstFormFieldCount; break;
         case FieldExitSave: KeepForm();
         case FieldExitLeave: ExitProgram(0);
         case FieldExitDeleteRecord:

@@ -5,7 +5,8 @@
 // pkg-config and with nothing but the compiler and pkg-config's flags, each
 // run on a real terminal: its form, the "Save changes?" question with its
 // help page from the help file the installed make-help made, "Print the
-// form?" and the printout; then the uninstall leaves the prefix empty.
+// form?" and the printout; its own check on the installed headless host;
+// then the uninstall leaves the prefix empty.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ const std::string BuildDir = CRAWLY_BUILD_DIR;
 // The flags the toolkit's libraries were built with that a program linking
 // them needs too: the sanitizers' runtime, in a sanitizer build.
 const std::string ConsumerFlags = CRAWLY_CONSUMER_FLAGS;
+// The example builds as cleanly as the tree.
+const std::string WarningFlags = "-Wall -Wextra -Wpedantic -Werror";
 
 constexpr std::string_view KeyDown = "\x1b[B";
 constexpr std::string_view KeyEscape = "\x1b";
@@ -107,20 +110,24 @@ protected:
     {
         std::vector<std::string> configure{"cmake", "-S", Source.string(), "-B", build.string(),
                                            "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
-                                           "-DCMAKE_CXX_FLAGS=" + ConsumerFlags};
+                                           "-DCMAKE_CXX_FLAGS=" + WarningFlags + " " + ConsumerFlags};
         configure.insert(configure.end(), options.begin(), options.end());
         const CommandResult configured = RunCommand(configure, environment);
         EXPECT_EQ(configured.Status, 0) << configured.Output << configured.Errors;
         if (configured.Status != 0) return false;
         const CommandResult built = RunCommand({"cmake", "--build", build.string()}, environment);
         EXPECT_EQ(built.Status, 0) << built.Output << built.Errors;
+        // The form's own check, on the installed headless host.
+        const CommandResult checked = RunCommand({"ctest", "--test-dir", build.string(), "--output-on-failure"});
+        EXPECT_EQ(checked.Status, 0) << checked.Output << checked.Errors;
+        EXPECT_NE(checked.Output.find("100% tests passed, 0 tests failed out of 1"), std::string::npos) << checked.Output;
         // Nothing of this tree reaches the program: no header, library or
         // tool is taken from the source or the build tree.
         const std::string commands = ReadWholeFile((build / "compile_commands.json").string()) +
                                      ReadWholeFile((build / "CMakeFiles/first-form.dir/link.txt").string());
         EXPECT_EQ(commands.find(SourceDir), std::string::npos) << commands;
         EXPECT_EQ(commands.find(BuildDir), std::string::npos) << commands;
-        return built.Status == 0 && fs::exists(build / "quarro.hlp");
+        return built.Status == 0 && checked.Status == 0 && fs::exists(build / "quarro.hlp");
     }
 
     std::string Text(int row, int first, int last) const { return Session.Screen->RowText(row, first, last); }
@@ -213,7 +220,8 @@ TEST_F(FirstFormTest, LinkedStaticallyFromPkgConfigsFlagsAloneItRunsOnATerminal)
     EXPECT_NE(flags.Output.find("-ltinfo"), std::string::npos) << flags.Output;
     const fs::path build = Folder / "build-static";
     fs::create_directories(build);
-    std::vector<std::string> command{"c++", "-std=c++20", "-static", "-o", (build / "first-form").string(),
+    std::vector<std::string> command{"c++", "-std=c++20", "-Wall", "-Wextra", "-Wpedantic", "-Werror", "-static",
+                                     "-o", (build / "first-form").string(), (Source / "main.cpp").string(),
                                      (Source / "first_form.cpp").string()};
     for (const std::string& flag : Words(flags.Output)) command.push_back(flag);
     const CommandResult linked = RunCommand(command);
