@@ -6,7 +6,8 @@
 // run on a real terminal: its form, the "Save changes?" question with its
 // help page from the help file the installed make-help made, "Print the
 // form?" and the printout; its own check on the installed headless host;
-// then the uninstall leaves the prefix empty.
+// the first program of docs/toolkit.md as the page writes it; the package's
+// version rule; then the uninstall leaves the prefix empty.
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,8 @@ protected:
     // Configures and builds the example in build with CMake and the extra
     // options; true when the program and its help file were made.
     [[nodiscard]] bool BuildWithCMake(const fs::path& build, const std::vector<std::string>& options,
-                                      const std::vector<std::string>& environment = {}) const
+                                      const std::vector<std::string>& environment = {},
+                                      const std::string& program = "first-form") const
     {
         std::vector<std::string> configure{"cmake", "-S", Source.string(), "-B", build.string(),
                                            "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
@@ -117,17 +119,21 @@ protected:
         if (configured.Status != 0) return false;
         const CommandResult built = RunCommand({"cmake", "--build", build.string()}, environment);
         EXPECT_EQ(built.Status, 0) << built.Output << built.Errors;
-        // The form's own check, on the installed headless host.
-        const CommandResult checked = RunCommand({"ctest", "--test-dir", build.string(), "--output-on-failure"});
-        EXPECT_EQ(checked.Status, 0) << checked.Output << checked.Errors;
-        EXPECT_NE(checked.Output.find("100% tests passed, 0 tests failed out of 1"), std::string::npos) << checked.Output;
         // Nothing of this tree reaches the program: no header, library or
         // tool is taken from the source or the build tree.
         const std::string commands = ReadWholeFile((build / "compile_commands.json").string()) +
-                                     ReadWholeFile((build / "CMakeFiles/first-form.dir/link.txt").string());
+                                     ReadWholeFile((build / ("CMakeFiles/" + program + ".dir/link.txt")).string());
         EXPECT_EQ(commands.find(SourceDir), std::string::npos) << commands;
         EXPECT_EQ(commands.find(BuildDir), std::string::npos) << commands;
-        return built.Status == 0 && checked.Status == 0 && fs::exists(build / "quarro.hlp");
+        return built.Status == 0 && fs::exists(build / "quarro.hlp");
+    }
+
+    // The form's own check, on the installed headless host.
+    static void RunTheFormsCheck(const fs::path& build)
+    {
+        const CommandResult checked = RunCommand({"ctest", "--test-dir", build.string(), "--output-on-failure"});
+        EXPECT_EQ(checked.Status, 0) << checked.Output << checked.Errors;
+        EXPECT_NE(checked.Output.find("100% tests passed, 0 tests failed out of 1"), std::string::npos) << checked.Output;
     }
 
     std::string Text(int row, int first, int last) const { return Session.Screen->RowText(row, first, last); }
@@ -199,6 +205,7 @@ TEST_F(FirstFormTest, BuiltWithFindPackageItRunsOnATerminal)
 {
     const fs::path build = Folder / "build-cmake";
     ASSERT_TRUE(BuildWithCMake(build, {"-DCMAKE_PREFIX_PATH=" + Prefix.string()}));
+    RunTheFormsCheck(build);
     PlayTheForm(build / "first-form");
 }
 
@@ -206,6 +213,7 @@ TEST_F(FirstFormTest, BuiltWithPkgConfigItRunsOnATerminal)
 {
     const fs::path build = Folder / "build-pkg-config";
     ASSERT_TRUE(BuildWithCMake(build, {"-DFIRST_FORM_PKG_CONFIG=ON"}, PkgConfigEnvironment()));
+    RunTheFormsCheck(build);
     PlayTheForm(build / "first-form");
 }
 
@@ -237,6 +245,43 @@ TEST_F(FirstFormTest, LinkedStaticallyFromPkgConfigsFlagsAloneItRunsOnATerminal)
                                                (build / "quarro.hlp").string()});
     ASSERT_EQ(helpFile.Status, 0) << helpFile.Errors;
     PlayTheForm(build / "first-form");
+}
+
+// The first program of docs/toolkit.md, taken from the page as it is written
+// there (its first C++, CMake and help source blocks), built and played.
+TEST_F(FirstFormTest, TheReferencesFirstProgramBuildsAndRunsAsWritten)
+{
+    const std::string page = ReadWholeFile(SourceDir + "/docs/toolkit.md");
+    auto block = [&](const std::string& language) {
+        const size_t start = page.find("```" + language + "\n");
+        if (start == std::string::npos) return std::string();
+        const size_t body = start + language.size() + 4;
+        return page.substr(body, page.find("```", body) - body);
+    };
+    Source = Folder / "form";
+    fs::create_directories(Source);
+    std::ofstream(Source / "form.cpp") << block("cpp");
+    std::ofstream(Source / "CMakeLists.txt") << block("cmake");
+    std::ofstream(Source / "form_help.txt") << block("text");
+    ASSERT_NE(ReadWholeFile((Source / "form.cpp").string()).find("EditField("), std::string::npos);
+    const fs::path build = Folder / "build-form";
+    ASSERT_TRUE(BuildWithCMake(build, {"-DCMAKE_PREFIX_PATH=" + Prefix.string()}, {}, "form"));
+
+    fs::current_path(build);
+    PtyOptions options;
+    options.Program = (build / "form").string();
+    StartPty(Session, options);
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Shows(7, 8, "Name:"); })) << Text(7, 1, 80);
+    ASSERT_TRUE(Press("Ada", 7, FieldColumn, "Ada"));
+    ASSERT_TRUE(Press(KeyEscape, 11, 27, "Save changes?"));
+    ASSERT_TRUE(Press(KeyF1, 4, 1, "The Name field: who the form is about, up to 30 characters."));
+    ASSERT_TRUE(Press("x", 11, 27, "Save changes?"));
+    ASSERT_TRUE(Press("y", 11, 27, "Print the form?"));
+    SendBytes(Session, "y");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+    ExpectTerminalRestored(Session, "after the form");
+    EXPECT_NE(ReadWholeFile((build / "printout.txt").string()).find("Name:   Ada"), std::string::npos);
 }
 
 // The package serves a program that asks for any 1.x up to its own version,
