@@ -41,23 +41,12 @@ constexpr std::string_view FormKeys = "Up/Down/Enter=field  F10=keep  Esc=leave 
 
 FirstFormRecord FirstForm;
 
-// Written straight into the cells, in one attribute.
-static void PutText(int column, int row, std::string_view text, uint8_t attribute)
-{
-    for (char character : text) {
-        if (column > ScreenColumns) break;
-        ScreenChar(column, row) = uint8_t(character);
-        ScreenAttr(column, row) = attribute;
-        ++column;
-    }
-}
-
 static void DrawField(int field)
 {
     const FormField& form = Fields[field - 1];
-    PutText(LabelColumn, form.Row, std::string(form.Label) + ":", AttributeScreen);
-    PutText(FieldColumn, form.Row, std::string(size_t(form.MaxLength), ' '), AttributeField);
-    PutText(FieldColumn, form.Row, TextOf(FirstForm.Texts[field - 1]), AttributeField);
+    PutScreenText(LabelColumn, form.Row, std::string(form.Label) + ":", AttributeScreen);
+    PutScreenText(FieldColumn, form.Row, std::string(size_t(form.MaxLength), ' '), AttributeField);
+    PutScreenText(FieldColumn, form.Row, TextOf(FirstForm.Texts[field - 1]), AttributeField);
 }
 
 static void DrawForm()
@@ -65,14 +54,14 @@ static void DrawForm()
     SetWholeScreenWindow();
     CurrentAttribute = AttributeScreen;
     ClearWindow();
-    PutText(1, 1, std::string(ScreenColumns, ' '), AttributeBar);
-    PutText(2, 1, "First form", AttributeBar);
+    PutScreenText(1, 1, std::string(ScreenColumns, ' '), AttributeBar);
+    PutScreenText(2, 1, "First form", AttributeBar);
     const std::string built = "screenkit " + std::string(ToolkitVersionText) + " ";
-    PutText(ScreenColumns - int(built.size()) + 1, 1, built, AttributeBar);
+    PutScreenText(ScreenColumns - int(built.size()) + 1, 1, built, AttributeBar);
     DrawFrame(ColourFrame, 4, 5, 60, 13);
     for (int field = 1; field <= FirstFormFieldCount; ++field) DrawField(field);
-    PutText(1, KeysRow, std::string(ScreenColumns, ' '), AttributeBar);
-    PutText(1, KeysRow, FormKeys, AttributeBar);
+    PutScreenText(1, KeysRow, std::string(ScreenColumns, ' '), AttributeBar);
+    PutScreenText(1, KeysRow, FormKeys, AttributeBar);
 }
 
 // The form is kept: the printout if the user wants one, then the end.
