@@ -81,13 +81,15 @@ check_record_file() {
 check_record_file "$files_list"
 check_record_file "$folders_list"
 
-# Replaces a record file with lines (one argument each) by renaming a new
-# file over it, so that whatever stands there is replaced, not written into.
+# Replaces a record file with lines (one argument each after the first
+# field of the path in them), one line a path in the order of the paths, by
+# renaming a new file over it, so that whatever stands there is replaced,
+# not written into.
 write_record_file() {
-    local file=$1 made
-    shift
+    local file=$1 field=$2 made
+    shift 2
     made=$(mktemp "$record_real/.install-record.XXXXXX")
-    if [ $# -gt 0 ]; then printf '%s\n' "$@" | sort -u > "$made"; fi
+    if [ $# -gt 0 ]; then printf '%s\n' "$@" | LC_ALL=C sort -t ' ' -k "$field" -u > "$made"; fi
     chmod 644 "$made"
     mv -fT -- "$made" "$file"
 }
@@ -202,10 +204,10 @@ install_all() {
             lines+=("$line")
         done < "$files_list"
     fi
-    write_record_file "$files_list" "${lines[@]}"
+    write_record_file "$files_list" 3 "${lines[@]}"
     local -a known=("${folders[@]}")
     if [ -f "$folders_list" ]; then mapfile -t -O ${#known[@]} known < "$folders_list"; fi
-    write_record_file "$folders_list" "${known[@]}"
+    write_record_file "$folders_list" 1 "${known[@]}"
     return 0
 }
 
