@@ -16,7 +16,7 @@ CHECK_DEPS = @tools/check_deps.sh
 GAME_ONLY = -DCRAWLY_TESTS=OFF -DCRAWLY_BENCH=OFF
 EVERYTHING = -DCRAWLY_TESTS=ON -DCRAWLY_BENCH=ON
 
-.PHONY: all build game play install install-toolkit uninstall test bench asan-test fuzz check-deps clean web serve web-test-tools test-web bench-web
+.PHONY: all build game play install install-toolkit install-web uninstall uninstall-web test bench asan-test fuzz check-deps clean web serve web-test-tools test-web bench-web
 
 all: build
 
@@ -95,6 +95,16 @@ web:
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release -DCRAWLY_WERROR=$(CRAWLY_WERROR) \
 	    -DCRAWLY_SITE_DIR=$(abspath $(WEB_DIR)) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_DIR)/cmake -j$(JOBS)
+
+# The toolkit's Emscripten build as a package for programs of one's own on a
+# page, in a prefix of its own (its libraries are WebAssembly):
+# $(DESTDIR)$(WEB_PREFIX). uninstall-web removes it again.
+WEB_PREFIX ?= $(PREFIX)/screenkit-web
+install-web: web
+	@DESTDIR="$(DESTDIR)" tools/install.sh install $(WEB_DIR)/cmake "$(WEB_PREFIX)" toolkit
+
+uninstall-web:
+	@tools/install.sh uninstall $(WEB_DIR)/cmake
 
 # Serves WEB_DIR on 127.0.0.1 at PORT (default 8080, or the next free one).
 PORT ?=
