@@ -5,6 +5,7 @@
 //   c  shows or hides the cursor      b  rings the bell
 //   q  ends with 0                    Ctrl-C  ends with 255 (Ctrl-Break)
 //   m  asks the C++ runtime for more memory than there is
+//   w  works the processor without a pause until a limit ends the program
 
 #include <cstddef>
 #include <cstdint>
@@ -126,6 +127,10 @@ int main()
             // Read at run time, so no compiler judges the size.
             volatile size_t hoardSize = std::numeric_limits<size_t>::max() / 4;
             ProbeHoard = new char[hoardSize];
+        } else if (key == 'w') {
+            // Under a processor time limit the system ends this with SIGXCPU.
+            volatile unsigned long spins = 0;
+            for (;;) spins = spins + 1;
         }
     }
 }

@@ -148,6 +148,30 @@ TEST_F(KeyboardProtocolTest, ASuspendTurnsItOffAndTheResumeOnAgain)
     ExpectTerminalRestored("after q");
 }
 
+// A continue without a stop is told from one after a stop by nothing the
+// program can see; whichever it is, the session after it is the one before.
+TEST_F(KeyboardProtocolTest, ContinuesWithoutAStopLeaveItOnOnce)
+{
+    ASSERT_TRUE(StartSpeakingTerminal());
+    EXPECT_EQ(SendKey("a"), "KEY 97");
+    for (int sent = 0; sent < 200; ++sent) {
+        SendSignal(Session, SIGCONT);
+        if (sent % 20 == 0) {
+            EXPECT_EQ(SendKey("z"), "KEY 122");
+        }
+    }
+    EXPECT_EQ(SendKey("\x1b[P"), "KEY 0 59") << "its keys still decode";
+    EXPECT_EQ(KeyboardProtocolDepth(Session.Output), 1) << "pushed once, however many continues came";
+    ASSERT_TRUE(WaitForProbeScreen());
+    EXPECT_TRUE(Session.Screen->AltScreen());
+    EXPECT_NE(TermiosDifference(Session.TermiosBefore, CurrentTermios(Session)), "") << "still raw";
+    SendBytes(Session, "q");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+    ExpectProtocolOffBeforeTheMainScreen("after q");
+    ExpectTerminalRestored("after q");
+}
+
 TEST_F(KeyboardProtocolTest, ATerminalWithoutItNeverHasItTurnedOnAndKeepsTheEscapeWait)
 {
     ASSERT_TRUE(StartProbe(OptionsAnswering(PtyAnswers::Attributes)));

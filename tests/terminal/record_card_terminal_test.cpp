@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,10 +86,15 @@ protected:
         std::filesystem::current_path(Directory);
     }
 
-    void StartHost()
+    // limits: shell commands that set the host's limits first ("ulimit ...; ").
+    void StartHost(const std::string& limits = "")
     {
         PtyOptions options;
         options.Program = CRAWLY_RECORD_CARD;
+        if (!limits.empty()) {
+            options.Program = "/bin/sh";
+            options.Arguments = {"-c", limits + "exec \"$0\"", CRAWLY_RECORD_CARD};
+        }
         StartPty(Session, options);
         ASSERT_TRUE(WaitUntil(Session, [&] { return Text(25, 1, 80) == Padded(BrowseKeys, 80); })) << Text(25, 1, 80);
     }
@@ -268,6 +274,39 @@ TEST_F(RecordCardTerminalTest, F6AnsweredYesDeletesTheRecord)
     SendBytes(Session, KeyF8);
     ASSERT_TRUE(WaitUntil(Session, [&] { return ShowsCard(1, 2, "Bruno Castellane"); }))
         << "two cards are left";
+    Quit();
+}
+
+// Past the limit set on the size of the files it writes, a program is ended
+// by SIGXFSZ unless it holds the signal back; to the host the printout file
+// at that limit is a printer that fails, and the edit goes on. The shell's
+// limit counts blocks of 512 bytes.
+class SizeLimitedPrinterTest : public RecordCardTerminalTest {
+protected:
+    void SetUp() override
+    {
+        MakeFolder();
+        StartHost("ulimit -c 0 && ulimit -f 1 && ");
+    }
+};
+
+TEST_F(SizeLimitedPrinterTest, APrintoutCutShortByTheFileSizeLimitIsReportedAndTheEditGoesOn)
+{
+    ASSERT_TRUE(Press("\r", 25, 1, EditKeys));
+    const std::vector<VtermCell> card = Snapshot();
+    SendBytes(Session, KeyAltP);
+    ASSERT_TRUE(WaitUntil(Session, [&] {
+        return FindText(*Session.Screen, "Printer not ready").Column != 0 || Session.Status.Ended;
+    })) << "a row of the screen failed to print";
+    ASSERT_FALSE(Session.Status.Ended) << "ended by " << strsignal(Session.Status.Signal);
+    EXPECT_EQ(Printout().size(), 512u) << "the printout up to the limit of one block";
+    EXPECT_EQ(Printout().substr(0, 17), "\r\n\r\n\r\n\r\nQuarro!\r\n");
+    SendBytes(Session, "\r");
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Differences(card).empty(); })) << "the card is back: "
+                                                                              << Differences(card);
+    ASSERT_TRUE(Press("x", NameRow, FieldColumn, Padded("x", 40))) << "the edit goes on";
+    ASSERT_TRUE(Press(KeyEscape, 11, 26, " Save changes?"));
+    ASSERT_TRUE(Press("n", 25, 1, BrowseKeys));
     Quit();
 }
 

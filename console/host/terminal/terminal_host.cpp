@@ -84,6 +84,7 @@ static void MeasureTerminal()
 
 static void ResumeSession()
 {
+    TakeModesFoundOnResume();
     EnterSession();
     StartKeyboardProtocol();
     MeasureTerminal();
@@ -120,8 +121,12 @@ static void ServiceSignals()
         // bracketed paste off. The terminal's side of the session is undone
         // and done afresh, so that the main screen's cursor is saved once
         // more; the modes only become raw again, with no moment of line
-        // editing and echo for the keys that came meanwhile.
+        // editing and echo for the keys that came meanwhile. Nothing tells
+        // a continue after a stop from one without, so the undoing is whole,
+        // the keyboard protocol's mode included, and the session after it is
+        // the one before, however many come.
         TerminalSignals.Continue = 0;
+        StopKeyboardProtocol();
         if (!WriteTerminal(std::string_view(TerminalRestore.LeaveBytes + 1, TerminalRestore.LeaveLength - 1)))
             host.OutputFailed = true;
         ResumeSession();
@@ -354,16 +359,16 @@ uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Ran
 void HostRandomize() { SeedRandomSourceFromClock(TerminalHost.Random); }
 
 // An answer still on its way when the program ends would reach the shell as
-// typed text; a terminal answers at once, one far away within this.
-constexpr int64_t AnswerWaitNs = 100 * NanosPerMs;
-
+// typed text. It is waited for only while it may still come: right after the
+// question, or once the terminal has begun to answer; the end of a terminal
+// that has let the time for an answer pass waits for nothing.
 static void AwaitTerminalAnswer()
 {
     TerminalHostRecord& host = TerminalHost;
     // Too late to turn the protocol on now.
     if (host.KeyboardProtocol == KeyboardProtocolState::Asked) host.KeyboardProtocol = KeyboardProtocolState::Absent;
-    const int64_t untilNs = MonotonicNs() + AnswerWaitNs;
-    while (host.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < untilNs) WaitUntil(untilNs);
+    while (host.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < host.AnswerDueNs)
+        WaitUntil(host.AnswerDueNs);
 }
 
 void HostExit(int code, const char* diagnostic)

@@ -17,6 +17,11 @@
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/pacing.h"
 
+// A terminal answers the program's question at once, one far away within
+// this; an answer not begun by then, or not ended this long after it began,
+// never comes.
+constexpr int64_t AnswerWaitNs = 100 * NanosPerMs;
+
 // What the program knows of the terminal's progressive keyboard protocol.
 enum class KeyboardProtocolState {
     Unasked,
@@ -58,6 +63,7 @@ struct TerminalHostRecord {
     bool CanSuspend = true;              // SIGTSTP was not ignored when we started
     KeyboardProtocolState KeyboardProtocol = KeyboardProtocolState::Unasked;
     bool AnswerAwaited = false;          // the device attributes asked for have not come yet
+    int64_t AnswerDueNs = TimeLongAgo;   // they come by then, or never
     int64_t DelayDeadlineNs = TimeLongAgo;
     RandomSource Random;
     TerminalOutputStatistics Statistics;
@@ -81,6 +87,8 @@ struct TerminalRestoreRecord {
     bool SeparateOutput = false;         // output is another terminal with modes of its own
     termios FoundInput{};
     termios FoundOutput{};
+    termios SessionInput{};              // the raw modes as the terminal reported them once set
+    termios SessionOutput{};
     char LeaveBytes[128] = {};           // CAN, then SessionLeaveBytes
     size_t LeaveLength = 0;
     char PoppingLeaveBytes[128] = {};    // CAN, the keyboard protocol's pop, then SessionLeaveBytes
@@ -90,8 +98,9 @@ struct TerminalRestoreRecord {
 
 extern TerminalRestoreRecord TerminalRestore;
 
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT.
-constexpr int CrashSignalCount = 5;
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS: the signals a
+// fault of the program's own may raise.
+constexpr int CrashSignalCount = 7;
 
 struct TerminalSignalRecord {
     volatile sig_atomic_t Interrupt = 0;   // SIGINT came
@@ -126,6 +135,10 @@ TerminfoFacts LoadTerminfo(const char* term);
 // terminal_session.cpp.
 // Reads the modes to give back at the end; false when they cannot be read.
 bool SaveTerminalModes();
+// Back from a stop: the modes the terminal has now are the ones to give back
+// at the end, for the user may have changed them meanwhile (stty); unless
+// they are still the session's own, which says nothing either way.
+void TakeModesFoundOnResume();
 void PrepareLeaveBytes(std::string_view shapeReset);
 // Raw modes and the session's sequences; the frame is then unknown.
 void EnterSession();
@@ -178,6 +191,9 @@ void SuspendSession();
 // Right after the session is entered: asks the terminal about the keyboard
 // protocol the first time, and turns the protocol on again once it said yes.
 void StartKeyboardProtocol();
+// Turns the protocol off, when it is on, while the alternate screen whose
+// mode it is is still shown.
+void StopKeyboardProtocol();
 // An answer to that question: CSI ? flags u turns the protocol on, device
 // attributes before it mean the terminal has none.
 void TakeTerminalAnswer(TerminalAnswer answer);

@@ -15,6 +15,15 @@ static void PushKeyboardProtocol()
     WriteOrFail(KeyboardPushBytes);
 }
 
+// Unmarked only once written: a signal in between pops it once more on the
+// same screen, which takes it as nothing to undo.
+void StopKeyboardProtocol()
+{
+    if (TerminalRestore.KeyboardPushed == 0) return;
+    WriteOrFail(KeyboardPopBytes);
+    TerminalRestore.KeyboardPushed = 0;
+}
+
 void StartKeyboardProtocol()
 {
     TerminalHostRecord& host = TerminalHost;
@@ -26,6 +35,7 @@ void StartKeyboardProtocol()
         host.KeyboardProtocol = KeyboardProtocolState::Asked;
         host.AnswerAwaited = true;
         WriteOrFail(KeyboardQueryBytes);
+        host.AnswerDueNs = MonotonicNs() + AnswerWaitNs;
         break;
     case KeyboardProtocolState::Spoken:
         PushKeyboardProtocol();
@@ -45,6 +55,8 @@ void TakeTerminalAnswer(TerminalAnswer answer)
         return;
     }
     if (answer != AnswerKeyboardFlags || !asked) return;
+    // The device attributes follow this answer: they come on its heels.
+    if (host.AnswerAwaited) host.AnswerDueNs = MonotonicNs() + AnswerWaitNs;
     host.KeyboardProtocol = KeyboardProtocolState::Spoken;
     host.Decoder.KeyboardProtocol = true;
     if (TerminalRestore.Active != 0) PushKeyboardProtocol();

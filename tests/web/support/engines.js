@@ -154,6 +154,17 @@ async function webDriverSendKey(tab, event) {
     return { key: unnamed ? 'Unidentified' : event.key, code: event.code };
 }
 
+// The window's inner sizes once done(outer, inner) holds, or after five
+// seconds in which it never did (a size the window cannot take).
+async function settledSizes(run, done) {
+    const until = Date.now() + 5000;
+    for (;;) {
+        const [outer, inner] = await run(() => [[window.outerWidth, window.outerHeight], [window.innerWidth, window.innerHeight]], []);
+        if (done(outer, inner) || Date.now() > until) return inner;
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
 // The WebKit window's one tab: the MiniBrowser draws no chrome into the
 // page, but the window holds a toolbar, measured once.
 function webKitTab(engine, driver) {
@@ -165,14 +176,17 @@ function webKitTab(engine, driver) {
     const tab = {
         engine,
         problems: () => run(() => window[Symbol.for('crawly problems')] || [], []),
+        // The window manager of the X server resizes the window after the
+        // driver has answered, so the page's sizes are read until they settle.
         async setViewport({ width, height }) {
             if (chrome === null) {
                 await driver.call('POST', '/window/rect', { width, height });
+                await settledSizes(run, (outer) => outer[0] === width && outer[1] === height);
                 const inner = await run(() => [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight], []);
                 chrome = { width: inner[0], height: inner[1] };
             }
             await driver.call('POST', '/window/rect', { width: width + chrome.width, height: height + chrome.height });
-            const shown = await run(() => [window.innerWidth, window.innerHeight], []);
+            const shown = await settledSizes(run, (outer, inner) => inner[0] === width && inner[1] === height);
             if (shown[0] !== width || shown[1] !== height)
                 throw new Error(`WebKit's window cannot show a ${width} x ${height} page (it shows ${shown[0]} x ${shown[1]})`);
         },
