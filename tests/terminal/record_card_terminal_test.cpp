@@ -277,6 +277,41 @@ TEST_F(RecordCardTerminalTest, F6AnsweredYesDeletesTheRecord)
     Quit();
 }
 
+// A paste as large as both comment pages, 42 lines of 80 with their line
+// ends, arrives whole: Enter on line 21 stays on it, so lines 22 to 42 are
+// each typed over line 21 in turn, and the last one stands there.
+TEST_F(RecordCardTerminalTest, APasteOfBothCommentPagesWorthOfLinesArrivesWhole)
+{
+    ASSERT_TRUE(Press("\r", 25, 1, EditKeys));
+    ASSERT_TRUE(Press(KeyPageDown, 1, 75, "Pg.1"));
+    std::vector<std::string> lines;
+    std::string paste = "\x1b[200~";
+    for (int line = 1; line <= 42; ++line) {
+        std::string text = "Pasted line " + std::to_string(line) + " ";
+        while (text.size() < 80) text += char('a' + (text.size() + size_t(line)) % 26);
+        lines.push_back(text);
+        paste += text + "\r\n";
+    }
+    paste += "\x1b[201~";
+    const size_t outputBefore = Session.Output.size();
+    SendBytes(Session, paste);
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Shows(24, 1, lines[41]); })) << Text(24, 1, 80);
+    for (int line = 1; line <= 20; ++line) EXPECT_TRUE(Shows(line + 3, 1, lines[size_t(line - 1)])) << "line " << line;
+    EXPECT_EQ(Session.Output.find('\a', outputBefore), std::string::npos) << "nothing was dropped";
+}
+
+// A Ctrl-C pasted with the text is text: the field gets what was pasted
+// around it, and the program goes on.
+TEST_F(RecordCardTerminalTest, APastedCtrlCIsTextAndTheEditGoesOn)
+{
+    ASSERT_TRUE(Press("\r", 25, 1, EditKeys));
+    ASSERT_TRUE(Press("\x1b[200~ab\x03" "cd\x1b[201~", NameRow, FieldColumn, Padded("abcd", 40)))
+        << Text(NameRow, FieldColumn, FieldColumn + 39);
+    ASSERT_TRUE(Press(KeyF10, ActionRow, 6, "Saved: abcd"));
+    EXPECT_FALSE(Session.Status.Ended);
+    Quit();
+}
+
 // Past the limit set on the size of the files it writes, a program is ended
 // by SIGXFSZ unless it holds the signal back; to the host the printout file
 // at that limit is a printer that fails, and the edit goes on. The shell's

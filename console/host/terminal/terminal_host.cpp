@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "console/host/host.h"
 #include "console/host/io_codes.h"
@@ -18,13 +17,6 @@
 #include "console/host/terminal/terminal_modes.h"
 
 TerminalHostRecord TerminalHost;
-
-int64_t MonotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 const TerminalOutputStatistics& TerminalStatistics() { return TerminalHost.Statistics; }
 
@@ -195,10 +187,7 @@ static bool FrameDiffers()
     const TerminalHostRecord& host = TerminalHost;
     if (host.BellPending || !host.Frame.Valid) return true;
     if (host.Cells == nullptr) return false;
-    if (host.CursorVisible != host.ShownVisible) return true;
-    if (host.CursorVisible && (host.CursorColumn != host.ShownColumn || host.CursorRow != host.ShownRow))
-        return true;
-    return std::memcmp(host.Cells, host.ShownCells, ScreenBytes) != 0;
+    return FrameDiffersFromShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
 }
 
 static bool WriteFrame(int64_t nowNs)
@@ -209,10 +198,7 @@ static bool WriteFrame(int64_t nowNs)
     if (host.Cells != nullptr) {
         RenderFrame(host.Settings, host.Frame, host.Cells, host.CursorColumn, host.CursorRow,
                     host.CursorVisible, host.Output);
-        std::memcpy(host.ShownCells, host.Cells, ScreenBytes);
-        host.ShownColumn = host.CursorColumn;
-        host.ShownRow = host.CursorRow;
-        host.ShownVisible = host.CursorVisible;
+        NoteFrameShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
     }
     if (host.BellPending) {
         host.Output += '\a';
@@ -267,7 +253,8 @@ void HostBell()
 }
 
 // Input is read even while keys wait, so that what comes behind them (a
-// Ctrl-C, an Escape behind a flood, the flood's overflow) is seen at once.
+// Ctrl-C, keys typed into a full buffer, which ring the bell) is seen at
+// once.
 bool HostKeyWaiting()
 {
     TerminalHostRecord& host = TerminalHost;
@@ -367,7 +354,7 @@ static void AwaitTerminalAnswer()
     TerminalHostRecord& host = TerminalHost;
     // Too late to turn the protocol on now.
     if (host.KeyboardProtocol == KeyboardProtocolState::Asked) host.KeyboardProtocol = KeyboardProtocolState::Absent;
-    while (host.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < host.AnswerDueNs)
+    while (host.Decoder.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < host.AnswerDueNs)
         WaitUntil(host.AnswerDueNs);
 }
 

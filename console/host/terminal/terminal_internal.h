@@ -9,13 +9,20 @@
 #include <termios.h>
 #include <vector>
 
+#include "console/host/key_queue.h"
+#include "console/host/monotonic_clock.h"
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
+#include "console/host/shown_frame.h"
 #include "console/host/terminal/frame_writer.h"
 #include "console/host/terminal/key_decoder.h"
-#include "console/host/terminal/key_queue.h"
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/pacing.h"
+
+// A look at the terminal's input this soon after one that found none takes
+// its answer from that one: a wait that has just timed out saw no input, and
+// asking the kernel again costs a poll of the terminal every bug turn.
+constexpr int64_t InputRecheckNs = 200'000;
 
 // A terminal answers the program's question at once, one far away within
 // this; an answer not begun by then, or not ended this long after it began,
@@ -39,10 +46,7 @@ struct TerminalHostRecord {
     int CursorColumn = 1;                // the console's cursor at its last present
     int CursorRow = 1;
     bool CursorVisible = true;
-    uint8_t ShownCells[ScreenBytes] = {};  // what the last frame sent
-    int ShownColumn = 0;
-    int ShownRow = 0;
-    bool ShownVisible = true;
+    ShownFrame Shown;                    // what the last frame sent
     bool BellPending = false;
     bool FramePending = false;           // a change waits for the frame cap
     int64_t LastFrameNs = TimeLongAgo;
@@ -62,8 +66,9 @@ struct TerminalHostRecord {
     bool Exiting = false;                // HostExit has begun
     bool CanSuspend = true;              // SIGTSTP was not ignored when we started
     KeyboardProtocolState KeyboardProtocol = KeyboardProtocolState::Unasked;
-    bool AnswerAwaited = false;          // the device attributes asked for have not come yet
-    int64_t AnswerDueNs = TimeLongAgo;   // they come by then, or never
+    // The device attributes asked for (the decoder knows whether they are
+    // awaited) come by then, or never: how long the end waits for them.
+    int64_t AnswerDueNs = TimeLongAgo;
     int64_t DelayDeadlineNs = TimeLongAgo;
     RandomSource Random;
     TerminalOutputStatistics Statistics;
@@ -118,8 +123,6 @@ struct TerminalSignalRecord {
 };
 
 extern TerminalSignalRecord TerminalSignals;
-
-int64_t MonotonicNs();
 
 // terminal_terminfo.cpp. Loads the description of term; the diagnostic when
 // it is unusable, else empty.

@@ -82,8 +82,8 @@ static WebKey MapTypedCharacter(const WebKeyEvent& event, int32_t codePoint)
         return scan != 0 ? Extended(scan) : LeftToBrowser();
     }
     if (event.Ctrl && !altGr) return LeftToBrowser();
-    const int byte = Cp437FromCodePoint(char32_t(codePoint));
-    if (byte < KeyFirstPrintable || byte == KeyDeleteByte) return LeftToBrowser();
+    const int byte = TypedKeyByte(char32_t(codePoint));
+    if (byte < 0) return LeftToBrowser();
     return Plain(uint8_t(byte));
 }
 
