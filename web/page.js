@@ -14,6 +14,7 @@ import { buildGlyphs, loadScreenFont } from './glyphs.js';
 import { createKeyDoor } from './keys.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
+import { createTypingFeed } from './typing.js';
 import { createWaits } from './waits.js';
 
 const element = (id) => document.getElementById(id);
@@ -29,11 +30,10 @@ let program = null;
 let facts = null;
 let glyphs = null;
 let screen = null;
-let waits = null;
-let door = null;
 let exitStatus = null;
+let aborted = false;
 
-const running = () => program !== null && exitStatus === null;
+const running = () => program !== null && exitStatus === null && !aborted;
 
 function showFailure(text) {
     const failure = element('failure');
@@ -57,11 +57,24 @@ const printer = createPrinter({
     saveButton: element('printer-save'),
     glyphTexts: () => glyphs.texts,
 });
+const waits = createWaits({
+    framePending: () => screen !== null && screen.changePending(),
+    frameMs: () => facts.frameIntervalMs,
+});
+const door = createKeyDoor({ running });
+const typing = createTypingFeed({ door, waits });
 const controls = createControls({
-    kind: pageScript.dataset.controls,
-    running,
-    press: (event) => door.press(event),
-    inRound: () => program._WebGameInRound() !== 0,
+    data: JSON.parse(element('page-controls').textContent),
+    door,
+    typing,
+    ask: (name) => program['_' + name](),
+    elements: {
+        play: element('play'),
+        controls: element('controls'),
+        canvas,
+        toggle: element('touch-controls'),
+        gamepadLine: element('gamepad-keys'),
+    },
 });
 
 function endProgram(code, diagnostic) {
@@ -96,8 +109,7 @@ function startPage(instance) {
     glyphs = buildGlyphs(display, (code) => instance.UTF8ToString(instance._WebHostGlyphText(code)));
     screen = createScreen({ canvas, cursorLayer: element('cursor'), display, monochrome, facts, glyphs, stats });
     fitScreenToPage({ area: element('screen-area'), play: element('play'), canvas, screen });
-    waits = createWaits({ framePending: () => screen.changePending(), frameMs: facts.frameIntervalMs });
-    door = createKeyDoor(instance, facts);
+    door.connect(instance, facts);
     program = instance;
 }
 
@@ -132,12 +144,16 @@ function loadProgram() {
         page: operations,
         preRun: [fetchFiles, awaitFont],
         onRuntimeInitialized: () => startPage(moduleArgument),
-        onAbort: (what) => showFailure('The program could not be started (' + what + '). Reload the page to try again.'),
+        onAbort: (what) => {
+            aborted = true;
+            if (program === null) showFailure('The program could not be started (' + what + '). Reload the page to try again.');
+            else showFailure('The program stopped unexpectedly (' + what + '). Reload the page to start it again.');
+        },
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
     };
     import('./' + pageScript.dataset.program).then(
-        // A program that cannot start has said so through onAbort.
+        // A program that cannot start, or stops, has said so through onAbort.
         (loaded) => loaded.default(moduleArgument).catch(() => {}),
         () => showFailure('The program could not be loaded. Reload the page to try again.'),
     );
@@ -153,17 +169,27 @@ window.crawly = {
     // The program can be called: it has started and not ended.
     running,
     printer: () => printer.printed(),
+    // The printer's name, how many bytes it has printed and how many sheets
+    // the paper shows, without the bytes.
+    printerState: () => printer.state(),
     display: { monochrome, cellWidth: display.cellWidth, cellHeight: display.cellHeight, cursorLines: display.cursorLines },
     controls,
-    // Every pause the game asked for so far, in milliseconds, as its console
-    // counts them.
-    askedDelayMs: () => program._WebGameAskedPauseMs(),
+    // How often the bell rang, and how many tones sounded for it.
+    bell: bell.stats,
+    // What the program's export name answers (the benchmarks read the
+    // pauses the game asked for so).
+    call: (name, ...values) => program['_' + name](...values),
 };
 
 const focusNote = element('focus-note');
 const showFocus = () => {
     focusNote.hidden = document.activeElement === canvas || exitStatus !== null;
 };
+// The keyboard's keys go through the same door as the controls'; a key the
+// program takes is kept from the browser.
+canvas.addEventListener('keydown', (event) => {
+    if (door.keydown(event)) event.preventDefault();
+});
 canvas.addEventListener('focus', showFocus);
 canvas.addEventListener('blur', showFocus);
 canvas.addEventListener('mousedown', () => canvas.focus());

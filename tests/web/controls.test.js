@@ -7,7 +7,7 @@
 
 const assert = require('node:assert/strict');
 const { forEachEngine, openPage, openProbe, middleOf, clickOn, waitFor, waitForScreen } = require('./support/browser.js');
-const { keyRow, keyShown, countShown } = require('./support/key_table.js');
+const { Alt, Ctrl, Meta, Shift, keyRow, keyShown, countShown } = require('./support/key_table.js');
 const { openOnPhone, useScriptedClock, control, tap, tapEach } = require('./support/touch.js');
 
 const Row = ['Up', 'Down', 'Left', 'Right', 'Home', 'End', 'PgUp', 'PgDn', 'Ins', 'Del', 'Escape',
@@ -42,6 +42,36 @@ const RowControls = [
 
 const sortRows = (rows) => [...rows].sort((a, b) => a.join('\t').localeCompare(b.join('\t')));
 const controlTable = (page) => page.evaluate(() => window.crawly.controls.table());
+
+// The page's keydowns, their modifiers in the page's bits, as the keyboard's
+// table writes them.
+async function keydownsInTableBits(page) {
+    const { keys, bits } = await page.evaluate(() => ({
+        keys: window.crawly.controls.keys,
+        bits: window.crawly.controls.modifierBits(),
+    }));
+    const tableBits = { alt: Alt, ctrl: Ctrl, meta: Meta, shift: Shift };
+    for (const key of Object.values(keys)) {
+        if (key === null || key.modifiers === undefined) continue;
+        let modifiers = 0;
+        for (const [name, bit] of Object.entries(bits)) if (key.modifiers & bit) modifiers |= tableBits[name];
+        key.modifiers = modifiers;
+    }
+    return keys;
+}
+
+// Each key a page's controls name is a key of the keyboard's table, and the
+// page gives its keydown; the page has no key that none of them gives.
+function checkKeydowns(keys, controls, what) {
+    const named = new Set(controls.map(([, , name]) => name));
+    assert.deepEqual(Object.keys(keys).sort(), [...named].sort(), what + ' has no key that no control gives');
+    for (const name of named) {
+        const row = keyRow(name);
+        assert.ok(row, name + ' is in the keyboard\'s table');
+        const [, event] = row;
+        assert.deepEqual(keys[name], event, name + ' is the keyboard\'s keydown on ' + what);
+    }
+}
 
 const shows = (row, column, text) => (screen) => screen.text(row, column, column + text.length - 1) === text;
 const NameRow = 5;
@@ -80,19 +110,13 @@ forEachEngine(({ engine, shared, test }) => {
     test('every control and gamepad button names a key of the keyboard\'s table, whose keydown it gives', async () => {
         const game = engine.phone ? await openOnPhone(shared.session, 'index.html') : await openPage(shared.session, 'index.html');
         assert.deepEqual(sortRows(await controlTable(game)), sortRows(GameControls));
+        checkKeydowns(await keydownsInTableBits(game), GameControls, 'the game\'s page');
         await game.close();
 
         const probe = await openProbeWithControls();
         assert.deepEqual(sortRows(await controlTable(probe)), sortRows(RowControls));
-        const keys = await probe.evaluate(() => window.crawly.controls.keys);
+        checkKeydowns(await keydownsInTableBits(probe), RowControls, 'the page with the row of keys');
         const named = new Set([...GameControls, ...RowControls].map(([, , name]) => name));
-        assert.deepEqual([...named].sort(), Object.keys(keys).sort(), 'the page has no key that no control gives');
-        for (const name of named) {
-            const row = keyRow(name);
-            assert.ok(row, name + ' is in the keyboard\'s table');
-            const [, event] = row;
-            assert.deepEqual(keys[name], event, name + ' is the keyboard\'s keydown');
-        }
         await checkBytes(probe, [...named], (name) => probe.evaluate((key) => window.crawly.controls.give(key), name));
         await probe.close();
     });

@@ -9,6 +9,9 @@ const { startServer } = require('../../../tools/serve_web.js');
 const { chosenEngines, startEngine } = require('./engines.js');
 
 const SiteDir = process.env.CRAWLY_SITE_DIR || path.resolve(__dirname, '../../../build-web');
+// The pages only the tests open are in the build's tree, which the site's
+// server keeps to itself: the tests' server serves them where they are.
+const TestPageMounts = { 'cmake/test-pages': path.join(SiteDir, 'cmake', 'test-pages') };
 const WaitMs = 20000;
 
 // The engine's browser and a server of the site for it. A page opened with
@@ -17,11 +20,12 @@ const WaitMs = 20000;
 async function startBrowser(engine, options = {}) {
     const browser = await startEngine(engine, options);
     let answers = {};
-    const server = await startServer(SiteDir, 0, (relative, bytes) => {
+    const answer = (relative, bytes) => {
         if (answers[relative]) return answers[relative](bytes);
         if (bytes !== null && relative.endsWith('.html')) return { status: 200, bytes: Buffer.from(browser.prepare(bytes.toString('utf8'))) };
         return null;
-    });
+    };
+    const server = await startServer(SiteDir, 0, { answer, mounts: TestPageMounts });
     return {
         engine,
         browser: browser.browser,
