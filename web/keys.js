@@ -2,7 +2,12 @@
 // keyboard, an on-screen control, the text box or a gamepad, is the keydown
 // the keyboard sends for it: its key and code, and its modifiers in the
 // host's bits. The host maps it to the PC's key bytes or leaves it to the
-// browser.
+// browser, which gets every key the program never reads.
+//
+// The keys a program reads are its own page data: { typing, keys, every }.
+// typing: the printable characters; keys: key names as namedKey takes them
+// ("Enter", "Ctrl-Left", "Alt-P", "F10"), each standing for the key bytes it
+// gives, however it is pressed (Shift-Up gives Up's); every: all keys.
 
 // The keys the controls and gamepads name, by the keydown's key and code:
 // the arrows and the keys around them, the function keys, a letter ("f") or
@@ -87,12 +92,26 @@ export function createKeyDoor({ running }) {
         return { key: event.key, code: event.code, modifiers };
     }
 
+    // A name that gives no key is a fault of the program's data.
+    function handReads(reads) {
+        if (reads.every) program._WebHostReadsEveryKey();
+        if (reads.typing) program._WebHostReadsTyping();
+        for (const name of reads.keys || []) {
+            const key = namedKey(name, facts.modifiers);
+            if (key !== null) writeKey(key);
+            if (key === null || program._WebHostReadsKey(room, room + facts.keyTextBytes, key.modifiers || 0) !== 1)
+                console.error('The program\'s keys name ' + name + ', which is no key.');
+        }
+    }
+
     return {
-        // program: the program's module; hostFacts: its host's page facts.
-        connect(instance, hostFacts) {
+        // program: the program's module; hostFacts: its host's page facts;
+        // reads: the keys the program reads.
+        connect(instance, hostFacts, reads) {
             program = instance;
             facts = hostFacts;
             room = program._WebHostKeyText();
+            handReads(reads);
         },
         running: open,
         modifierBits: () => facts.modifiers,

@@ -11,6 +11,7 @@ import { createControls } from './controls.js';
 import { displayFor } from './display.js';
 import { fitScreenToPage } from './fit.js';
 import { buildGlyphs, loadScreenFont } from './glyphs.js';
+import { listKeysRead } from './key_list.js';
 import { createKeyDoor } from './keys.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
@@ -61,6 +62,8 @@ const waits = createWaits({
     framePending: () => screen !== null && screen.changePending(),
     frameMs: () => facts.frameIntervalMs,
 });
+const keysRead = JSON.parse(element('page-keys').textContent);
+listKeysRead(element('keys-read'), keysRead);
 const door = createKeyDoor({ running });
 const typing = createTypingFeed({ door, waits });
 const controls = createControls({
@@ -109,7 +112,7 @@ function startPage(instance) {
     glyphs = buildGlyphs(display, (code) => instance.UTF8ToString(instance._WebHostGlyphText(code)));
     screen = createScreen({ canvas, cursorLayer: element('cursor'), display, monochrome, facts, glyphs, stats });
     fitScreenToPage({ area: element('screen-area'), play: element('play'), canvas, screen });
-    door.connect(instance, facts);
+    door.connect(instance, facts, keysRead);
     program = instance;
 }
 
@@ -174,8 +177,14 @@ window.crawly = {
     printerState: () => printer.state(),
     display: { monochrome, cellWidth: display.cellWidth, cellHeight: display.cellHeight, cursorLines: display.cursorLines },
     controls,
+    // What the host does with the named key now: "key" (the program's),
+    // "break" or "browser".
+    keyRoute: (name) => door.route(door.named(name)),
     // How often the bell rang, and how many tones sounded for it.
     bell: bell.stats,
+    // The most of a long job one callback of the page did: keys of the text
+    // box's text, and bytes put on the printer's paper.
+    work: () => ({ typing: { ...typing.work }, paper: { ...printer.work } }),
     // What the program's export name answers (the benchmarks read the
     // pauses the game asked for so).
     call: (name, ...values) => program['_' + name](...values),

@@ -6,6 +6,8 @@
 // character at a time costs one small change a frame, however many
 // printouts came before it.
 
+import { createWorkMeter } from './work_meter.js';
+
 const FormFeed = 12;
 const LineFeed = 10;
 const CarriageReturn = 13;
@@ -49,6 +51,7 @@ export function createPrinter({ panel, caption, paper, saveButton, glyphTexts })
     let sheetOpen = false;
     let lastSheet = null;
     let frameRequested = false;
+    const work = createWorkMeter();
 
     const printedBytes = () => bytes.subarray(0, length);
 
@@ -69,6 +72,7 @@ export function createPrinter({ panel, caption, paper, saveButton, glyphTexts })
         frameRequested = false;
         const to = Math.min(length, shownLength + BytesPerFrame);
         sheetOpen = readSheets(bytes, shownLength, to, glyphTexts(), sheetOpen, paperSheet);
+        work.note(to - shownLength);
         shownLength = to;
         panel.hidden = false;
         paper.scrollTop = paper.scrollHeight;
@@ -113,6 +117,8 @@ export function createPrinter({ panel, caption, paper, saveButton, glyphTexts })
         // What was printed: the printer's name, how many bytes, and the
         // sheets on the paper so far.
         state: () => ({ name, length, sheets: paper.children.length }),
+        // The bytes put on the paper in all, and the most in one go.
+        work: work.stats,
         // What was printed: the printer's name, the bytes and the sheets' texts.
         printed() {
             const sheets = [];

@@ -5,6 +5,8 @@
 // order, however much it is, and the page keeps answering meanwhile.
 // Ctrl-Break never waits.
 
+import { createWorkMeter } from './work_meter.js';
+
 // At most this many keys go in between two turns of the browser.
 const KeysPerTurn = 32;
 
@@ -14,6 +16,7 @@ export function createTypingFeed({ door, waits }) {
     // character starts), first in first out.
     const waiting = [];
     let turnAsked = false;
+    const work = createWorkMeter();
 
     function nextKey() {
         const first = waiting[0];
@@ -32,7 +35,9 @@ export function createTypingFeed({ door, waits }) {
             waiting.length = 0;
             return;
         }
-        for (let given = 0; given < KeysPerTurn && waiting.length > 0 && door.room() > 0; given++) door.press(nextKey());
+        let given = 0;
+        for (; given < KeysPerTurn && waiting.length > 0 && door.room() > 0; given++) door.press(nextKey());
+        work.note(given);
     }
 
     // A wait begins with the program still on the stack: the keys go in on
@@ -63,5 +68,7 @@ export function createTypingFeed({ door, waits }) {
         },
         // Whether anything still waits to go in.
         waiting: () => waiting.length > 0,
+        // The keys given in all, and the most in one go.
+        work: work.stats,
     };
 }

@@ -15,20 +15,23 @@ if(NOT CRAWLY_VGA_FONT OR NOT CRAWLY_MDA_FONT)
 endif()
 
 # crawly_web_page(TARGET target PAGE name DIR folder TITLE text KEYS html
-#                 CONTROLS file.json [FILES file...]):
+#                 READS file.json CONTROLS file.json [FILES file...]):
 # links target as the program of the page DIR/name.html. KEYS is the key
-# line below the screen. CONTROLS names the program's on-screen controls and
-# gamepad buttons (web/controls.js says what it holds), which the page carries
-# inside it. FILES are copied beside the page and fetched into the program's
-# file system before it starts.
+# line below the screen. READS names every key the program reads (web/keys.js
+# says how): the page keeps those from the browser and leaves it all others.
+# CONTROLS names the program's on-screen controls and gamepad buttons
+# (web/controls.js says what it holds). The page carries both inside it.
+# FILES are copied beside the page and fetched into the program's file system
+# before it starts.
 function(crawly_web_page)
-    cmake_parse_arguments(ARG "" "TARGET;PAGE;DIR;TITLE;KEYS;CONTROLS" "FILES" ${ARGN})
+    cmake_parse_arguments(ARG "" "TARGET;PAGE;DIR;TITLE;KEYS;READS;CONTROLS" "FILES" ${ARGN})
     set(webDir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     set(PAGE_TITLE ${ARG_TITLE})
     set(PAGE_KEYS ${ARG_KEYS})
     set(PAGE_SCRIPT ${ARG_TARGET}.js)
+    file(READ ${ARG_READS} PAGE_READS)
     file(READ ${ARG_CONTROLS} PAGE_CONTROLS)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_CONTROLS})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_READS} ${ARG_CONTROLS})
     set(fileNames "")
     set(copiedFiles "")
     foreach(file ${ARG_FILES})
@@ -47,8 +50,8 @@ function(crawly_web_page)
     configure_file(${webDir}/page.html.in ${ARG_DIR}/${ARG_PAGE}.html @ONLY)
     # The page's script modules and style, the same for every page.
     set(assets
-        page.js bell.js controls.js display.js fit.js gamepads.js glyphs.js held_keys.js keys.js printer.js
-        screen.js type_box.js typing.js waits.js
+        page.js bell.js controls.js display.js fit.js gamepads.js glyphs.js held_keys.js key_list.js keys.js printer.js
+        screen.js type_box.js typing.js waits.js work_meter.js
         page.css)
     foreach(asset ${assets})
         configure_file(${webDir}/${asset} ${ARG_DIR}/${asset} COPYONLY)

@@ -10,8 +10,10 @@ const { forEachEngine, openPage, openProbe, middleOf, clickOn, waitFor, waitForS
 const { Alt, Ctrl, Meta, Shift, keyRow, keyShown, countShown } = require('./support/key_table.js');
 const { openOnPhone, useScriptedClock, control, tap, tapEach } = require('./support/touch.js');
 
-const Row = ['Up', 'Down', 'Left', 'Right', 'Home', 'End', 'PgUp', 'PgDn', 'Ins', 'Del', 'Escape',
-    'F1', 'F2', 'F4', 'F6', 'F8', 'F10', 'Alt-P', 'Alt-Y', 'Alt-N', 'Ctrl-Left', 'Ctrl-Right'];
+// The row of keys: [label, the name of the key in the keyboard's table].
+const Row = [['Yes (Y)', 'y'], ['No (N)', 'n'], ...['Enter', 'Backspace', 'Up', 'Down', 'Left', 'Right', 'Home', 'End',
+    'PgUp', 'PgDn', 'Ins', 'Del', 'Escape', 'F1', 'F2', 'F4', 'F6', 'F8', 'F10', 'Alt-P', 'Alt-Y', 'Alt-N', 'Ctrl-Left',
+    'Ctrl-Right'].map((key) => [key, key])];
 const Directions = [['Pad up', 'Up'], ['Pad down', 'Down'], ['Pad left', 'Left'], ['Pad right', 'Right'],
     ['Stick left', 'Left'], ['Stick right', 'Right'], ['Stick up', 'Up'], ['Stick down', 'Down']];
 const gamepad = (set, buttons) => [...buttons, ...Directions].map(([button, key]) => [set + ' gamepad', button, key]);
@@ -36,7 +38,7 @@ const GameControls = [
     ...gamepad('round', [['A', 'Enter'], ['B', 'k'], ['X', 'f'], ['Y', 'Tab'], ['LB', 'Space'], ['RB', 'Space'], ['Start', 'Escape']]),
 ];
 const RowControls = [
-    ...Row.map((key) => ['keys', key, key]),
+    ...Row.map(([label, key]) => ['keys', label, key]),
     ...gamepad('keys', [['A', 'Enter'], ['B', 'Escape'], ['X', 'F8'], ['Y', 'F1'], ['LB', 'PgUp'], ['RB', 'PgDn'], ['Start', 'F10']]),
 ];
 
@@ -73,6 +75,13 @@ function checkKeydowns(keys, controls, what) {
     }
 }
 
+// Every key a page's controls give is one its program reads, so the host
+// never leaves a control's key to the browser.
+async function checkKeysRead(page, controls, what) {
+    for (const name of new Set(controls.map(([, , key]) => key)))
+        assert.equal(await page.evaluate((key) => window.crawly.keyRoute(key), name), 'key', name + ' is a key ' + what + ' read');
+}
+
 const shows = (row, column, text) => (screen) => screen.text(row, column, column + text.length - 1) === text;
 const NameRow = 5;
 const CompanyRow = 7;
@@ -94,13 +103,13 @@ forEachEngine(({ engine, shared, test }) => {
         return page;
     }
 
-    // Gives each named key by give(name) and checks the probe read the bytes the
-    // keyboard's table names for it, and nothing more.
-    async function checkBytes(page, names, give) {
+    // Gives each named key by give(label, name) and checks the probe read the
+    // bytes the keyboard's table names for it, and nothing more.
+    async function checkBytes(page, keys, give) {
         let count = countShown(await waitForScreen(page, () => true, 'the probe'));
-        for (const name of names) {
+        for (const [label, name] of keys) {
             const [, , bytes] = keyRow(name);
-            await give(name);
+            await give(label, name);
             const screen = await waitForScreen(page, (s) => countShown(s) === count + 1, name + ' arriving');
             assert.equal(keyShown(screen), bytes, name + ' gives the keyboard\'s bytes');
             count++;
@@ -111,19 +120,26 @@ forEachEngine(({ engine, shared, test }) => {
         const game = engine.phone ? await openOnPhone(shared.session, 'index.html') : await openPage(shared.session, 'index.html');
         assert.deepEqual(sortRows(await controlTable(game)), sortRows(GameControls));
         checkKeydowns(await keydownsInTableBits(game), GameControls, 'the game\'s page');
+        await checkKeysRead(game, GameControls, 'the game');
         await game.close();
+
+        const cards = engine.phone ? await openOnPhone(shared.session, 'record-card.html') : await openPage(shared.session, 'record-card.html');
+        assert.deepEqual(sortRows(await controlTable(cards)), sortRows(RowControls));
+        await checkKeysRead(cards, RowControls, 'the record cards');
+        await cards.close();
 
         const probe = await openProbeWithControls();
         assert.deepEqual(sortRows(await controlTable(probe)), sortRows(RowControls));
         checkKeydowns(await keydownsInTableBits(probe), RowControls, 'the page with the row of keys');
         const named = new Set([...GameControls, ...RowControls].map(([, , name]) => name));
-        await checkBytes(probe, [...named], (name) => probe.evaluate((key) => window.crawly.controls.give(key), name));
+        await checkBytes(probe, [...named].map((name) => [name, name]), (label, name) =>
+            probe.evaluate((key) => window.crawly.controls.give(key), name));
         await probe.close();
     });
 
     test(`each key of the row, ${engine.touch ? 'tapped with a finger' : 'clicked'}, reaches the program as the keyboard's bytes`, async () => {
         const page = await openProbeWithControls();
-        await checkBytes(page, Row, (name) => (engine.touch ? tap(page, name) : clickOn(page, control(name))));
+        await checkBytes(page, Row, (label) => (engine.touch ? tap(page, label) : clickOn(page, control(label))));
         assert.deepEqual(await page.problems(), []);
         await page.close();
     });

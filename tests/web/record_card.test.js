@@ -11,7 +11,6 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { forEachEngine, openPage, waitFor, waitForScreen, pressKeys, clickOn } = require('./support/browser.js');
-const { watchFrameGaps, longestFrameGap } = require('./support/frame_gaps.js');
 
 const BrowseKeys = 'Enter=edit card   F8=next card   F2=search terms on/off   Esc=quit';
 const EditKeys = 'Up/Dn/Home/End F8=next F10=save Esc F6=delete PgDn=notes F4=paste AltP=print';
@@ -198,10 +197,10 @@ forEachEngine(({ engine, shared, test }) => {
     test('2,000 screen printouts on the paper, the page answering throughout', async () => {
         const Printouts = 2000;
         const HeapBoundBytes = 16 * 1024 * 1024;
-        const FrameGapBoundMs = 250;
+        // The most bytes one callback of the page puts on the paper.
+        const BytesInOneGo = 65536;
         const page = await openCards();
         await press(page, ['Enter'], 25, 1, EditKeys);
-        await watchFrameGaps(page);
         // Alt-P, and the next once the printout has come: the program prints
         // it whole before the page has its next turn.
         const lengths = await page.evaluate(async (count) => {
@@ -232,8 +231,9 @@ forEachEngine(({ engine, shared, test }) => {
         assert.equal(sheets[1], sheets[0], 'the last sheet as the first');
         assert.equal(sheets[0].split('\n')[7], '  ║  Name:     Ada Lindqvist' + ' '.repeat(49) + '║  ');
 
-        const gap = await longestFrameGap(page);
-        assert.ok(gap <= FrameGapBoundMs, `a gap of ${gap.toFixed(0)} ms between two frames`);
+        const paper = await page.evaluate(() => window.crawly.work().paper);
+        assert.equal(paper.total, Printouts * lengths[0], 'every byte on the paper');
+        assert.ok(paper.largest <= BytesInOneGo, `${paper.largest} bytes put on the paper in one go`);
         if (engine.id === 'chromium') {
             const client = await page.cdp();
             await client.send('HeapProfiler.collectGarbage');

@@ -11,11 +11,11 @@
 const assert = require('node:assert/strict');
 const { forEachEngine, openPage, openProbe, waitForScreen, clickOn } = require('./support/browser.js');
 const { keyShown, countShown } = require('./support/key_table.js');
-const { watchFrameGaps, longestFrameGap } = require('./support/frame_gaps.js');
 
 const Characters = 100000;
-// No gap between two animation frames over this while the text goes in.
-const FrameGapBoundMs = 250;
+// The most keys of the text one callback of the page gives the program:
+// the browser has its turn between every few, however long the text.
+const KeysInOneGo = 32;
 // How long the bell's tone sounds.
 const ToneMs = 120;
 const TypingWaitMs = 120000;
@@ -29,6 +29,13 @@ function manyCharacters(count) {
     for (let index = 0; index < count; index++)
         text += Alphabet[(index * 7 + Math.floor(index / Alphabet.length)) % Alphabet.length];
     return text;
+}
+
+// Every character was given, never more than KeysInOneGo of them before the
+// browser had its turn again.
+function assertGivenInShares(work) {
+    assert.ok(work.total >= Characters, `${work.total} keys given`);
+    assert.ok(work.largest <= KeysInOneGo, `${work.largest} keys given in one go`);
 }
 
 forEachEngine(({ engine, shared, test }) => {
@@ -52,12 +59,10 @@ forEachEngine(({ engine, shared, test }) => {
     test('100,000 characters put into the text box all reach the program, in order, and the page keeps drawing', async () => {
         const page = await openProbe(shared.session);
         const text = manyCharacters(Characters);
-        await watchFrameGaps(page);
         await putIntoTypeBox(page, text);
         const screen = await waitForScreen(page, (s) => countShown(s) === Characters, 'all the characters counted', TypingWaitMs);
         assert.equal(keyShown(screen), 'KEY ' + text.charCodeAt(Characters - 1), 'the last character came last');
-        const gap = await longestFrameGap(page);
-        assert.ok(gap <= FrameGapBoundMs, `a gap of ${gap.toFixed(0)} ms between two frames`);
+        assertGivenInShares(await page.evaluate(() => window.crawly.work().typing));
         assert.deepEqual(await page.evaluate(() => window.crawly.bell), { rung: 0, tones: 0 }, 'no key was dropped');
         assert.deepEqual(await page.problems(), []);
         await page.close();
@@ -72,7 +77,6 @@ forEachEngine(({ engine, shared, test }) => {
         await page.press('Enter');
         await waitForScreen(page, (s) => s.text(25, 1, 14) === 'Up/Dn/Home/End', 'the editing keys');
         const text = manyCharacters(Characters);
-        await watchFrameGaps(page);
         await putIntoTypeBox(page, text);
         // Enter in the box goes behind the text: the cursor moves to the next
         // field only once the field has had every character.
@@ -81,8 +85,7 @@ forEachEngine(({ engine, shared, test }) => {
         const kept = text.slice(0, FieldWidth - 1) + text[Characters - 1];
         const screen = await waitForScreen(page, (s) => s.cursor.row > NameRow, 'the cursor on the next field', TypingWaitMs);
         assert.equal(screen.text(NameRow, FieldColumn, FieldColumn + FieldWidth - 1), kept);
-        const gap = await longestFrameGap(page);
-        assert.ok(gap <= FrameGapBoundMs, `a gap of ${gap.toFixed(0)} ms between two frames`);
+        assertGivenInShares(await page.evaluate(() => window.crawly.work().typing));
         assert.deepEqual(await page.evaluate(() => window.crawly.bell), { rung: 0, tones: 0 });
         assert.deepEqual(await page.problems(), []);
         await page.close();

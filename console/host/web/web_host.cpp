@@ -32,6 +32,7 @@ struct WebHostRecord {
     bool KeyTaken = false;                 // a key has been read since the last present
     int64_t LastFrameNs = TimeLongAgo;     // when the last frame was handed over
     ShownFrame Shown;                      // what the page was last handed
+    WebProgramKeys ProgramKeys;            // the keys the program reads, as the page says
     KeyQueue Keys;                         // keys the program has not read yet
     bool BreakPending = false;
     bool Ended = false;                    // the program has ended; keys go nowhere
@@ -50,7 +51,7 @@ static bool TakeKey(const WebKeyEvent& event)
 {
     WebHostRecord& host = WebHost;
     if (host.Ended) return false;
-    const WebKey key = MapWebKey(event);
+    const WebKey key = MapWebKey(event, host.ProgramKeys);
     switch (key.Route) {
     case WebKeyRoute::Browser:
         return false;
@@ -237,8 +238,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebHostPressKey(const char* key, const char*
 // first whether a key is the program's at all.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebHostKeyRoute(const char* key, const char* code, int modifiers)
 {
-    return int(MapWebKey(PageKeyEvent(key, code, modifiers)).Route);
+    return int(MapWebKey(PageKeyEvent(key, code, modifiers), WebHost.ProgramKeys).Route);
 }
+
+// The keys the program reads, from the program's own page data, handed over
+// before the program starts: every other key is the browser's. A key read is
+// named as the keydown that gives it; 0 when that gives no key.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebHostReadsKey(const char* key, const char* code, int modifiers)
+{
+    return AddWebKey(WebHost.ProgramKeys, PageKeyEvent(key, code, modifiers)) ? 1 : 0;
+}
+
+// The printable characters, typed.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebHostReadsTyping() { AddTypedKeys(WebHost.ProgramKeys); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void WebHostReadsEveryKey() { WebHost.ProgramKeys = EveryWebKey(); }
 
 // How many more typed keys the program's queue takes now.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebHostKeyRoom()

@@ -30,6 +30,7 @@ async function startBrowser(engine, options = {}) {
     return {
         engine,
         browser: browser.browser,
+        display: browser.display,
         base: 'http://127.0.0.1:' + server.port + '/',
         newTab: (options) => browser.newTab(options),
         answer(given) {
@@ -48,13 +49,15 @@ const Needs = {
     touch: { has: (engine) => engine.touch, why: 'its driver gives touch actions to the page as a mouse\'s' },
     phone: { has: (engine) => engine.phone, why: 'its driver cannot make a phone\'s small touch screen' },
     chromium: { has: (engine) => engine.id === 'chromium', why: 'it needs Chromium\'s own protocol' },
+    historyKeys: { has: (engine) => engine.id !== 'webkit', why: 'its MiniBrowser has no keys for the history' },
 };
 
 // The tests of a file, once in each engine: define({ engine, shared, test })
 // names each test by its engine, and shared.session is that engine's
 // browser, started before the first test and closed after the last.
 // test(title, { needs }, body) is skipped, saying why, in an engine without
-// what needs names. options.phone asks for browsers that can be a phone's.
+// what needs names. options.phone asks for browsers that can be a phone's,
+// options.window for browsers in a window on an X display (startEngine).
 function forEachEngine(define, options = {}) {
     const { after, before, describe, test } = require('node:test');
     for (const engine of chosenEngines()) {
