@@ -13,7 +13,7 @@ set -u
 packages_for() {
     case $1 in
         game) echo "g++ make cmake pkg-config libncurses-dev" ;;
-        tests) echo "libgtest-dev libgmock-dev libvterm-dev tmux man-db python3" ;;
+        tests) echo "libgtest-dev libgmock-dev libvterm-dev tmux man-db python3 strace" ;;
         bench) echo "libbenchmark-dev libncurses-dev" ;;
         fuzz) echo "clang" ;;
         web) echo "make cmake emscripten fonts-pc" ;;

@@ -150,6 +150,8 @@ void HostWaitForInput(int maxMs)
     }
 }
 
+void HostIdleUntilInput() { HostWaitForInput(-1); }
+
 bool HostBreakPending() { return WebHost.BreakPending; }
 
 void HostTakeBreak()
