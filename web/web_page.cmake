@@ -6,8 +6,10 @@
 # key line and its controls.
 set(CRAWLY_SITE_DIR ${PROJECT_BINARY_DIR}/site CACHE PATH "Where the web build puts the pages")
 
-find_file(CRAWLY_VGA_FONT Px_IBM_VGA9.ttf PATHS /usr/share/fonts/pc NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_file(CRAWLY_MDA_FONT Px_IBM_MDA.ttf PATHS /usr/share/fonts/pc NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+# The fonts: beside this file where the toolkit's package installed it, or
+# Debian's.
+find_file(CRAWLY_VGA_FONT Px_IBM_VGA9.ttf PATHS ${CMAKE_CURRENT_LIST_DIR} /usr/share/fonts/pc NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_file(CRAWLY_MDA_FONT Px_IBM_MDA.ttf PATHS ${CMAKE_CURRENT_LIST_DIR} /usr/share/fonts/pc NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT CRAWLY_VGA_FONT OR NOT CRAWLY_MDA_FONT)
     message(FATAL_ERROR "The pages need the PC fonts of Debian's fonts-pc package (apt-get install fonts-pc)")
 endif()
