@@ -11,6 +11,9 @@
 // In headless Chromium, whose own protocol measures them:
 //   web-key-latency-ms  from a key event at the prompt to the canvas drawn
 //                       with its effect, the median
+//   web-round-script    the page's script time over wall time in a 24-bug
+//                       round, and beside it the share of the screen's text
+//                       copy and its announcements
 //   web-size-kb         what a first visit to the game's page transfers
 // and the figures measured against a bare page's floor (floor_figures.js):
 // web-prompt-cpu-over-bare, web-round-cpu-over-bare,
@@ -114,6 +117,32 @@ async function measureKeyLatency(session) {
     report('web-key-latency-ms', median(latencies).toFixed(1), `at most one animation frame, ${FrameMs.toFixed(1)} ms, median`);
 }
 
+// A round's script is the program's WebAssembly and the page's JavaScript:
+// the drawing, the waits and the screen's text for assistive technology.
+async function measureRoundScript(session) {
+    const tab = await openGame(session);
+    const page = tab.page;
+    await tab.type('24');
+    await tab.press('Enter');
+    await waitForScreen(tab, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
+    await pause(1000);
+    const sample = async () => ({
+        script: (await page.metrics()).ScriptDuration,
+        wall: Date.now() / 1000,
+        reading: await page.evaluate(() => window.crawly.stats.readingMs / 1000),
+    });
+    const first = await sample();
+    await pause(RoundSeconds * 1000);
+    const last = await sample();
+    await tab.close();
+    const wall = last.wall - first.wall;
+    report(
+        'web-round-script',
+        ((last.script - first.script) / wall).toFixed(4),
+        `as little as the round allows; the screen's text and its announcements ${((last.reading - first.reading) / wall).toFixed(4)} of it`,
+    );
+}
+
 async function measureFirstVisit(session) {
     const context = await session.browser.createBrowserContext();
     const page = await context.newPage();
@@ -160,6 +189,7 @@ async function main() {
         await measureTouchLatency(session);
         await measurePromptCpu(session);
         await measureRoundCpu(session);
+        await measureRoundScript(session);
         await measureFirstVisit(session);
     } finally {
         await session.close();
