@@ -14,54 +14,66 @@ const GapCells = 2;
 // cells, and forgets them.
 export function createChangedCells(columns, rows) {
     const changed = new Uint8Array(columns * rows);
-    let first = columns * rows;
-    let last = -1;
+    const rowChanged = new Uint8Array(rows);
+    let firstRow = rows;
+    let lastRow = -1;
 
-    // Each row's runs of changed cells, a gap of up to GapCells taken in.
-    function rowRuns(row) {
-        const runs = [];
+    // Each run of the row's changed cells, a gap of up to GapCells taken in,
+    // as [first, last] columns, one after the other in runs.
+    function rowRuns(row, runs) {
+        runs.length = 0;
         let start = -1;
         let end = -1;
-        for (let column = 0; column < columns; column++) {
-            if (!changed[row * columns + column]) continue;
+        for (let column = 0, index = row * columns; column < columns; column++, index++) {
+            if (!changed[index]) continue;
+            changed[index] = 0;
             if (start >= 0 && column - end - 1 <= GapCells) {
                 end = column;
                 continue;
             }
-            if (start >= 0) runs.push([start, end]);
+            if (start >= 0) runs.push(start, end);
             start = column;
             end = column;
         }
-        if (start >= 0) runs.push([start, end]);
-        return runs;
+        if (start >= 0) runs.push(start, end);
     }
 
+    let above = [];
+    let here = [];
     return {
         mark(index) {
             changed[index] = 1;
-            if (index < first) first = index;
-            if (index > last) last = index;
+            const row = (index / columns) | 0;
+            rowChanged[row] = 1;
+            if (row < firstRow) firstRow = row;
+            if (row > lastRow) lastRow = row;
         },
         // A run continues the rectangle above it when it spans the same
         // columns: a full screen is one rectangle, a column of changes one.
         take() {
             const boxes = [];
-            if (last < 0) return boxes;
-            let open = new Map();
-            for (let row = Math.floor(first / columns); row <= Math.floor(last / columns); row++) {
-                const next = new Map();
-                for (const [start, end] of rowRuns(row)) {
-                    const key = start * columns + end;
-                    const box = open.get(key) || { column: start, row, columns: end - start + 1, rows: 0 };
-                    if (box.rows === 0) boxes.push(box);
-                    box.rows++;
-                    next.set(key, box);
+            const runs = [];
+            above.length = 0;
+            for (let row = firstRow; row <= lastRow; row++) {
+                here.length = 0;
+                if (rowChanged[row]) {
+                    rowChanged[row] = 0;
+                    rowRuns(row, runs);
+                    for (let run = 0; run < runs.length; run += 2) {
+                        const [start, end] = [runs[run], runs[run + 1]];
+                        let box = above.find((open) => open.column === start && open.columns === end - start + 1);
+                        if (box === undefined) {
+                            box = { column: start, row, columns: end - start + 1, rows: 0 };
+                            boxes.push(box);
+                        }
+                        box.rows++;
+                        here.push(box);
+                    }
                 }
-                open = next;
+                [above, here] = [here, above];
             }
-            changed.fill(0, first, last + 1);
-            first = columns * rows;
-            last = -1;
+            firstRow = rows;
+            lastRow = -1;
             return boxes;
         },
     };

@@ -98,7 +98,7 @@ function endProgram(code, diagnostic) {
 // program's runtime has started.
 const operations = {
     monochrome,
-    present: (cells, column, row, visible) => screen.present(cells, column, row, visible),
+    present: (cells, column, row, visible, atFrame) => screen.present(cells, column, row, visible, atFrame),
     bell: () => bell.ring(),
     openPrinter: (name) => printer.open(name),
     print: (bytes) => printer.print(bytes),

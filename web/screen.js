@@ -193,13 +193,15 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
     return {
         width,
         height,
-        // A frame from the host: drawn at the next animation frame.
-        present(cells, column, row, visible) {
+        // A frame from the host: drawn at the next animation frame, or at
+        // once when atFrame says the page is in one, before its drawing.
+        present(cells, column, row, visible, atFrame = false) {
             pending.set(cells);
             Object.assign(pendingCursor, { column, row, visible });
             changePending = true;
             stats.presents++;
-            requestFrame();
+            if (atFrame && !frameRequested) draw();
+            else requestFrame();
         },
         changePending: () => changePending,
         // The last frame at once, and nothing more: the program has ended.
