@@ -46,14 +46,17 @@ function processTree(rootPid) {
     return tree;
 }
 
-// Nanoseconds on a CPU of each thread of the tree, by "pid/tid".
-function threadTimes(rootPid) {
+// Nanoseconds on a CPU of each thread of the tree, by "pid/tid"; names
+// keeps each thread's name as it is first seen.
+function threadTimes(rootPid, names) {
     const times = new Map();
     for (const pid of processTree(rootPid)) {
         for (const tid of numbersIn(`/proc/${pid}/task`)) {
+            const thread = pid + '/' + tid;
             try {
                 const text = fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8');
-                times.set(pid + '/' + tid, Number(text.split(' ')[0]));
+                if (!names.has(thread)) names.set(thread, fs.readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').trim());
+                times.set(thread, Number(text.split(' ')[0]));
             } catch {
                 // The thread ended between the listing and the reading.
             }
@@ -63,14 +66,21 @@ function threadTimes(rootPid) {
 }
 
 // Starts counting the CPU time of the tree of rootPid; stop() ends the
-// window and gives its CPU seconds and wall seconds.
+// window and gives its CPU seconds and wall seconds, and the CPU seconds of
+// the threads by name.
 function watchBrowserCpu(rootPid) {
-    let last = threadTimes(rootPid);
+    const names = new Map();
+    let last = threadTimes(rootPid, names);
     let nanoseconds = 0;
+    const byName = new Map();
     const startedMs = performance.now();
     const sample = () => {
-        const now = threadTimes(rootPid);
-        for (const [thread, time] of now) nanoseconds += time - (last.get(thread) || 0);
+        const now = threadTimes(rootPid, names);
+        for (const [thread, time] of now) {
+            const spent = time - (last.get(thread) || 0);
+            nanoseconds += spent;
+            byName.set(names.get(thread), (byName.get(names.get(thread)) || 0) + spent);
+        }
         last = now;
     };
     const timer = setInterval(sample, SampleMs);
@@ -78,7 +88,9 @@ function watchBrowserCpu(rootPid) {
         stop() {
             clearInterval(timer);
             sample();
-            return { cpuSeconds: nanoseconds / 1e9, wallSeconds: (performance.now() - startedMs) / 1000 };
+            const threads = {};
+            for (const [name, spent] of byName) threads[name] = spent / 1e9;
+            return { cpuSeconds: nanoseconds / 1e9, wallSeconds: (performance.now() - startedMs) / 1000, threads };
         },
     };
 }

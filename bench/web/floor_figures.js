@@ -39,6 +39,9 @@ const TouchBlocks = 6;
 // one's effect was drawn, at a uniformly random time within it.
 const LatencySpreadMs = 50;
 const Viewport = { width: 1280, height: 1024 };
+// The thread of Chromium's browser process that reads the gamepads while a
+// page listens for them.
+const GamepadThread = 'Gamepad polling';
 
 const PromptColumn = 56;
 const PromptRow = 23;
@@ -89,10 +92,10 @@ async function cpuWindow(session, tab, read = async () => null) {
     const before = await read(tab);
     const watch = watchBrowserCpu(session.browser.process().pid);
     await pause(WindowSeconds * 1000);
-    const { cpuSeconds, wallSeconds } = watch.stop();
+    const { cpuSeconds, wallSeconds, threads } = watch.stop();
     const after = await read(tab);
     await tab.close();
-    return { cores: cpuSeconds / wallSeconds, before, after };
+    return { cores: cpuSeconds / wallSeconds, gamepadCores: (threads[GamepadThread] || 0) / wallSeconds, before, after };
 }
 
 // Windows of the game's page and of its floor in turn: real() and bare(n)
@@ -104,14 +107,15 @@ async function alternate(session, real, bare, read) {
         reals.push(await cpuWindow(session, await real(), read));
         bares.push(await cpuWindow(session, await bare(reals)));
     }
-    return { reals, bares, real: sum(reals.map((w) => w.cores)) / Windows, bare: sum(bares.map((w) => w.cores)) / Windows };
+    const mean = (windows, key) => sum(windows.map((w) => w[key])) / Windows;
+    return { reals, bares, real: mean(reals, 'cores'), bare: mean(bares, 'cores'), gamepads: mean(reals, 'gamepadCores') };
 }
 
 const windowsSaid = () => `${Windows} windows of ${WindowSeconds} s each in turn`;
 
 async function measurePromptCpu(session) {
     const halfMs = (1000 * 8) / 70.086;
-    const { real, bare } = await alternate(
+    const { real, bare, gamepads } = await alternate(
         session,
         () => openPrompt(session),
         () => openBare(session, blinkingBlockPage({ halfMs, cellWidth: 9, lineHeight: 2 })),
@@ -120,7 +124,8 @@ async function measurePromptCpu(session) {
         'web-prompt-cpu-over-bare',
         (real / bare).toFixed(3),
         `at most 1.1; all of Chromium's processes at the game's prompt ${real.toFixed(4)} of a core, ` +
-            `at a bare page blinking one block at the cursor's rate ${bare.toFixed(4)}; ${windowsSaid()}`,
+            `at a bare page blinking one block at the cursor's rate ${bare.toFixed(4)}; Chromium's reading of gamepads ` +
+            `${gamepads.toFixed(4)}; ${windowsSaid()}`,
     );
 }
 
@@ -148,7 +153,7 @@ async function measureRoundCpu(session) {
         await tab.close();
         return shape;
     });
-    const { real, bare, reals } = await alternate(
+    const { real, bare, reals, gamepads } = await alternate(
         session,
         () => openRound(session, 24),
         (measured) =>
@@ -169,6 +174,7 @@ async function measureRoundCpu(session) {
             `repainting ${rates.cellsPerFrame.toFixed(1)} cells a frame on a ${geometry.width} x ${geometry.height} canvas ` +
             `${bare.toFixed(4)}; the round drew ${rates.framesPerSecond.toFixed(1)} frames a second in ` +
             `${rates.rectanglesPerFrame.toFixed(1)} rectangles each, the host handed over ${rates.presentsPerSecond.toFixed(1)}; ` +
+            `of the round's, Chromium's reading of gamepads, listened for since the first key, ${gamepads.toFixed(4)}; ` +
             windowsSaid(),
     );
 }

@@ -2,7 +2,8 @@
 // What the game's page does to show its screen, beyond what it shows: while
 // the prompt waits and only the cursor blinks it draws nothing, asks for no
 // animation frame and sets one timer a phase of the blink; in a round the
-// host hands it at most one frame a frame interval, and it puts to the
+// host hands it at most one frame a frame interval, the page asks for about
+// one animation frame a frame and sets few timers, and it puts to the
 // canvas only the cells that changed. In Chromium, whose protocol counts
 // them, the blink lays nothing out.
 
@@ -58,23 +59,40 @@ function watchPage() {
     observer.observe(cursor, { attributes: true, attributeFilter: ['style'] });
     const stats = () => ({ ...window.crawly.stats });
     const before = stats();
+    // Ends the counting: what was counted and how the page's frame counts
+    // moved.
+    const stop = () => {
+        observer.disconnect();
+        for (const restore of undo) restore();
+        const after = stats();
+        const moved = {};
+        for (const key of ['frames', 'framesWithoutChange', 'presents', 'cellsDrawn']) moved[key] = after[key] - before[key];
+        return { ...counts, moved };
+    };
     window.pageWatch = {
-        counts,
-        // Resolves once the cursor's phase has turned turns times, with what
-        // was counted and how the page's frame counts moved.
+        stop,
+        // Resolves once the cursor's phase has turned turns times, with
+        // what stop gives.
         untilTurns: (turns) =>
             new Promise((resolve) => {
                 const look = new MutationObserver(() => {
                     if (counts.cursorTurns < turns) return;
                     look.disconnect();
-                    observer.disconnect();
-                    for (const restore of undo) restore();
-                    const after = stats();
-                    const moved = {};
-                    for (const key of ['frames', 'framesWithoutChange', 'presents', 'cellsDrawn']) moved[key] = after[key] - before[key];
-                    resolve({ ...counts, moved });
+                    resolve(stop());
                 });
                 look.observe(cursor, { attributes: true, attributeFilter: ['style'] });
+            }),
+        // Resolves once the page has drawn frames more frames, with what
+        // stop gives.
+        untilFrames: (frames) =>
+            new Promise((resolve) => {
+                const canvas = document.getElementById('screen');
+                const count = () => {
+                    if (window.crawly.stats.frames - before.frames < frames) return;
+                    canvas.removeEventListener('screendrawn', count);
+                    resolve(stop());
+                };
+                canvas.addEventListener('screendrawn', count);
             }),
     };
 }
@@ -113,7 +131,7 @@ forEachEngine(({ shared, test }) => {
         await page.close();
     });
 
-    test('in a round at most one frame a frame interval is handed over, and only changed cells are put', async () => {
+    test('in a round at most one frame a frame interval is handed over, about one animation frame a frame asked for, and only changed cells put', async () => {
         const page = await openPage(shared.session, 'index.html');
         await waitForScreen(page, titleShown, 'the title screen');
         await page.type('24');
@@ -121,8 +139,15 @@ forEachEngine(({ shared, test }) => {
         await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
         const sample = () => page.evaluate(() => ({ ...window.crawly.stats, nowMs: performance.now() }));
         const first = await sample();
-        await waitForScreen(page, (screen) => screen.frames >= first.frames + RoundFrames, RoundFrames + ' frames of the round');
+        await page.evaluate(watchPage);
+        const seen = await page.evaluate((frames) => window.pageWatch.untilFrames(frames), RoundFrames);
         const last = await sample();
+        // The program sleeps from frame to frame and its pauses end at the
+        // page's animation frames, which draw what it hands over: about one
+        // animation frame asked for a frame, and timers only for what is
+        // not the round's pace.
+        assert.ok(seen.animationFrames <= seen.moved.frames * 1.1 + 2, `${seen.animationFrames} animation frames for ${seen.moved.frames} drawn`);
+        assert.ok(seen.timers <= seen.moved.frames / 4, `${seen.timers} timers for ${seen.moved.frames} frames`);
         const presents = last.presents - first.presents;
         const allowed = Math.floor((last.nowMs - first.nowMs) / FrameMs) + 1;
         assert.ok(presents <= allowed, `${presents} frames handed over in ${(last.nowMs - first.nowMs).toFixed(0)} ms`);
