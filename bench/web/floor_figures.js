@@ -25,6 +25,7 @@
 // at, so that loading and compiling are behind it.
 
 const { openPage, waitFor, waitForScreen, middleOf } = require('../../tests/web/support/browser.js');
+const { Wall, Blink, promptWaiting } = require('../../tests/web/support/game_checks.js');
 const { phoneViewport, openOnPhone } = require('../../tests/web/support/touch.js');
 const { watchBrowserCpu } = require('./browser_cpu.js');
 const { blinkingBlockPage, repaintingCellsPage, touchedBlockPage } = require('./bare_pages.js');
@@ -43,12 +44,9 @@ const Viewport = { width: 1280, height: 1024 };
 // page listens for them.
 const GamepadThread = 'Gamepad polling';
 
-const PromptColumn = 56;
-const PromptRow = 23;
+// Where a round puts its cursor.
 const CursorColumn = 40;
 const CursorRow = 12;
-const Wall = 0xdb;
-const Blink = 0x80;
 
 const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -58,8 +56,6 @@ function report(name, value, goal) {
     console.log(`${name}: ${value} (goal: ${goal})`);
 }
 
-const promptWaiting = (screen) =>
-    screen.cursor.visible && screen.cursor.column === PromptColumn && screen.cursor.row === PromptRow;
 const roundGoing = (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF';
 
 async function openPrompt(session, viewport = Viewport) {

@@ -37,13 +37,9 @@ struct WebHostRecord {
     bool BreakPending = false;
     int64_t BreakArrivedNs = TimeNever;
     bool Ended = false;                    // the program has ended; keys go nowhere
-    int64_t DelayDeadlineNs = TimeLongAgo;
-    // The moment the program's logic stands at: the real clock while it
-    // waits for input or runs outside pauses, else the end of its last
-    // pause, which lies behind the clock while it runs through pauses that
-    // passed in a sleep.
-    int64_t LogicNs = TimeLongAgo;
-    bool LogicAtClock = true;
+    // Where the program's logic stands (wake_plan.h): keys and breaks that
+    // came after it are not the program's yet.
+    LogicClock Clock;
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
     // The program runs from a sleep that ended at the page's animation frame,
     // before the page draws it: what is handed over now is drawn in it.
@@ -107,7 +103,7 @@ static void HandOverFrame(int64_t nowNs)
 static int64_t LogicMomentNs()
 {
     const WebHostRecord& host = WebHost;
-    return host.LogicAtClock ? MonotonicNs() : host.LogicNs;
+    return host.Clock.AtClock ? MonotonicNs() : host.Clock.LogicNs;
 }
 
 // Keys and breaks are the program's once its logic has reached the moment
@@ -220,25 +216,13 @@ static int64_t SleepThroughPause(const PauseSpan& pause, WebWait kind, int64_t n
     }
 }
 
-// A pause starts from where the logic stands; the logic never goes back in
-// time, even where the running deadline pays a wait back.
-static int64_t BeginPause()
-{
-    WebHostRecord& host = WebHost;
-    const int64_t nowNs = MonotonicNs();
-    if (host.LogicAtClock) host.LogicNs = nowNs;
-    host.LogicAtClock = false;
-    return nowNs;
-}
-
 // Between pauses the logic runs without the page's turn only while it runs
 // through pauses that passed; a program that never sleeps still gives the
 // page its turn once a frame interval.
 static void EndPause(int64_t endNs)
 {
     WebHostRecord& host = WebHost;
-    host.DelayDeadlineNs = endNs;
-    host.LogicNs = std::max(host.LogicNs, endNs);
+    EndDelay(host.Clock, endNs);
     if (MonotonicNs() - host.LastYieldNs >= FrameIntervalNs) {
         host.AtAnimationFrame = false;
         WebPageYield();
@@ -253,23 +237,19 @@ static void EndPause(int64_t endNs)
 // does.
 void HostDelayMs(unsigned milliseconds)
 {
-    WebHostRecord& host = WebHost;
-    const int64_t nowNs = BeginPause();
-    const int64_t endNs = NextDelayDeadline(host.DelayDeadlineNs, nowNs, milliseconds);
-    const int64_t startNs = endNs - int64_t(milliseconds) * NanosPerMs;
-    EndPause(SleepThroughPause(PauseSpan{startNs, endNs, 0}, WebWait::Pause, nowNs));
+    const int64_t nowNs = MonotonicNs();
+    const PauseSpan pause = BeginDelay(WebHost.Clock, nowNs, milliseconds);
+    EndPause(SleepThroughPause(pause, WebWait::Pause, nowNs));
 }
 
 unsigned HostDelayUntilKey(unsigned milliseconds)
 {
-    WebHostRecord& host = WebHost;
     if (milliseconds == 0) return 0;
-    const int64_t nowNs = BeginPause();
-    const int64_t startNs = NextDelayDeadline(host.DelayDeadlineNs, nowNs, 0);
-    const int64_t endNs = startNs + int64_t(milliseconds) * NanosPerMs;
-    const int64_t endedNs = SleepThroughPause(PauseSpan{startNs, endNs, milliseconds}, WebWait::Pause, nowNs);
+    const int64_t nowNs = MonotonicNs();
+    const PauseSpan pause = BeginDelayUntilKey(WebHost.Clock, nowNs, milliseconds);
+    const int64_t endedNs = SleepThroughPause(pause, WebWait::Pause, nowNs);
     EndPause(endedNs);
-    return unsigned((endedNs - startNs) / NanosPerMs);
+    return PausesTaken(pause, endedNs);
 }
 
 // A wait for input ends with the logic at the real clock: everything that
@@ -279,7 +259,7 @@ void HostWaitForInput(int maxMs)
 {
     const int64_t nowNs = MonotonicNs();
     SleepThroughPause(PauseSpan{nowNs, CallerWakeNs(maxMs, nowNs), 0}, WebWait::ForInput, nowNs);
-    WebHost.LogicAtClock = true;
+    WebHost.Clock.AtClock = true;
 }
 
 void HostIdleUntilInput() { HostWaitForInput(-1); }
