@@ -3,11 +3,16 @@
 //   node tools/serve_web.js FOLDER [PORT]
 // prints the address it serves (PORT 0 or none: 8080, or the first free port
 // after it). The browser tests and benchmarks start it the same way, through
-// startServer.
+// startServer. Text, scripts, WebAssembly and fonts go compressed (brotli or
+// gzip, whichever the browser takes), each file compressed once while it
+// stays the same; every answer carries a validator, so that a browser that
+// checks back (the service worker does, on every new build) gets 304 for
+// what it has.
 
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 
 const ContentTypes = {
     '.html': 'text/html; charset=utf-8',
@@ -16,7 +21,38 @@ const ContentTypes = {
     '.wasm': 'application/wasm',
     '.ttf': 'font/ttf',
     '.png': 'image/png',
+    '.ico': 'image/x-icon',
+    '.webmanifest': 'application/manifest+json',
 };
+// PNG is compressed already.
+const Compressible = new Set(['.html', '.js', '.css', '.wasm', '.ttf', '.ico', '.webmanifest', '.hlp']);
+const Encoders = {
+    br: (bytes) => zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }),
+    gzip: (bytes) => zlib.gzipSync(bytes, { level: 9 }),
+};
+
+// The encodings a request's Accept-Encoding takes, by the server's liking.
+function acceptedEncoding(header) {
+    const taken = new Map();
+    for (const part of (header || '').split(',')) {
+        const [name, ...parameters] = part.trim().toLowerCase().split(';');
+        const quality = parameters.map((p) => /^\s*q=([\d.]+)\s*$/.exec(p)).find(Boolean);
+        taken.set(name, quality ? Number(quality[1]) : 1);
+    }
+    return Object.keys(Encoders).find((name) => taken.get(name) > 0) || null;
+}
+
+// Compressed bodies by file, encoding and the file's state.
+const compressed = new Map();
+function encodedBody(file, stat, bytes, encoding) {
+    const key = file + '\0' + encoding;
+    const kept = compressed.get(key);
+    const state = stat.size + ':' + stat.mtimeMs;
+    if (kept && kept.state === state) return kept.body;
+    const body = Encoders[encoding](bytes);
+    compressed.set(key, { state, body });
+    return body;
+}
 
 function handle(root, request, response) {
     let relative;
@@ -32,25 +68,66 @@ function handle(root, request, response) {
         response.writeHead(403).end();
         return;
     }
-    fs.readFile(file, (error, bytes) => {
-        if (error) {
+    fs.stat(file, (statError, stat) => {
+        if (statError || !stat.isFile()) {
             response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
             return;
         }
-        const type = ContentTypes[path.extname(file)] || 'application/octet-stream';
-        response.writeHead(200, { 'Content-Type': type, 'Content-Length': bytes.length, 'Cache-Control': 'no-cache' });
-        response.end(request.method === 'HEAD' ? undefined : bytes);
+        fs.readFile(file, (error, bytes) => {
+            if (error) {
+                response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+                return;
+            }
+            const extension = path.extname(file);
+            const encoding = Compressible.has(extension) ? acceptedEncoding(request.headers['accept-encoding']) : null;
+            const tag = '"' + stat.size.toString(36) + '-' + Math.floor(stat.mtimeMs).toString(36) + (encoding ? '-' + encoding : '') + '"';
+            const headers = {
+                'Content-Type': ContentTypes[extension] || 'application/octet-stream',
+                'Cache-Control': 'no-cache',
+                ETag: tag,
+                'Last-Modified': stat.mtime.toUTCString(),
+                Vary: 'Accept-Encoding',
+            };
+            if (request.headers['if-none-match'] === tag) {
+                response.writeHead(304, headers).end();
+                return;
+            }
+            const body = encoding ? encodedBody(file, stat, bytes, encoding) : bytes;
+            if (encoding) headers['Content-Encoding'] = encoding;
+            headers['Content-Length'] = body.length;
+            response.writeHead(200, headers);
+            response.end(request.method === 'HEAD' ? undefined : body);
+        });
     });
 }
 
-// Resolves to { port, close } once the server listens on port (0: any free).
+// Resolves to { port, sentBytes, close } once the server listens on port (0:
+// any free); sentBytes() is every byte written to the browsers so far,
+// headers included.
 function startServer(folder, port) {
     const root = path.resolve(folder);
     return new Promise((resolve, reject) => {
         const server = http.createServer((request, response) => handle(root, request, response));
+        const sockets = new Set();
+        let closedBytes = 0;
+        server.on('connection', (socket) => {
+            sockets.add(socket);
+            socket.on('close', () => {
+                sockets.delete(socket);
+                closedBytes += socket.bytesWritten;
+            });
+        });
         server.on('error', reject);
         server.listen(port, '127.0.0.1', () => {
-            resolve({ port: server.address().port, close: () => new Promise((done) => server.close(done)) });
+            resolve({
+                port: server.address().port,
+                sentBytes: () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, closedBytes),
+                close: () =>
+                    new Promise((done) => {
+                        server.close(done);
+                        server.closeAllConnections();
+                    }),
+            });
         });
     });
 }

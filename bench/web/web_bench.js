@@ -14,6 +14,10 @@
 //                       touches: the browser holds them back to its frames
 //   web-idle-cpu        the page's script time over wall time while the prompt
 //                       waits for a key
+//   web-first-screen-ms from navigation to the game's prompt on the screen,
+//                       under the Fast 3G profile (1.6 Mbps down, 750 kbps
+//                       up, 150 ms latency), with an empty cache, the median
+//                       of three visits
 //   web-size-kb         what a first visit to the game's page transfers
 // Run by make bench-web.
 
@@ -205,6 +209,31 @@ async function measureIdleCpu(session) {
     );
 }
 
+// The profile as DevTools gives it, throughputs in bytes a second.
+const Fast3g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const FirstScreenVisits = 3;
+
+// The page's clock starts at the navigation; the prompt's frame is the last
+// drawn before the first key.
+async function measureFirstScreen(session) {
+    const times = [];
+    for (let visit = 0; visit < FirstScreenVisits; visit++) {
+        const context = await session.browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.setViewport({ width: 1280, height: 1024 });
+        const client = await page.createCDPSession();
+        await client.send('Network.enable');
+        await client.send('Network.setCacheDisabled', { cacheDisabled: true });
+        await client.send('Network.emulateNetworkConditions', Fast3g);
+        await page.goto(session.base + 'index.html');
+        await page.waitForFunction(() => window.crawly && window.crawly.screen().valid, { timeout: 60000 });
+        await waitForScreen(page, promptWaiting, 'the prompt', 60000);
+        times.push(await page.evaluate(() => window.crawly.stats.lastDrawMs));
+        await context.close();
+    }
+    report('web-first-screen-ms', median(times).toFixed(0), `at most 2500; the visits ${times.map((time) => time.toFixed(0)).join(', ')}`);
+}
+
 async function measureFirstVisit(session) {
     const context = await session.browser.createBrowserContext();
     const page = await context.newPage();
@@ -227,14 +256,23 @@ async function measureFirstVisit(session) {
     report('web-size-kb', (bytes / 1024).toFixed(0), `at most 1500; ${files.sort().join(', ')}`);
 }
 
+// WEB_BENCH_FIGURES names the figures to measure (all by default), by the
+// names they print.
+const Figures = [
+    [['web-pace', 'web-frames'], measureRound],
+    [['web-key-latency-ms'], measureKeyLatency],
+    [['web-touch-latency-ms'], measureTouchLatency],
+    [['web-idle-cpu'], measureIdleCpu],
+    [['web-first-screen-ms'], measureFirstScreen],
+    [['web-size-kb'], measureFirstVisit],
+];
+
 async function main() {
+    const asked = (process.env.WEB_BENCH_FIGURES || '').split(',').filter((name) => name !== '');
     const session = await startBrowser();
     try {
-        await measureRound(session);
-        await measureKeyLatency(session);
-        await measureTouchLatency(session);
-        await measureIdleCpu(session);
-        await measureFirstVisit(session);
+        for (const [names, measure] of Figures)
+            if (asked.length === 0 || names.some((name) => asked.includes(name))) await measure(session);
     } finally {
         await session.close();
     }
