@@ -41,6 +41,7 @@ async function startBrowser() {
     const server = await startServer(SiteDir, 0);
     return {
         browser,
+        server,
         base: 'http://127.0.0.1:' + server.port + '/',
         async close() {
             await browser.close();
@@ -66,8 +67,12 @@ function useBrowser() {
 
 // Opens a page of the site (or of the test pages) at 1280 x 1024, or in
 // options.viewport, and waits until the program has drawn its first screen.
+// The page goes past the site's service worker, which would answer from
+// what an earlier page of the same test kept, unless options.serviceWorker;
+// options.context is the browser context to open it in.
 async function openPage(session, address, options = {}) {
-    const page = await session.browser.newPage();
+    const page = await (options.context || session.browser).newPage();
+    if (!options.serviceWorker) await page.setBypassServiceWorker(true);
     await page.setViewport(options.viewport || { width: options.width || 1280, height: options.height || 1024 });
     page.problems = [];
     page.on('pageerror', (error) => page.problems.push(error.message));
