@@ -17,8 +17,11 @@
                 'Open the page in a current Chromium, Firefox or Safari, or allow WebAssembly again where it was turned off.',
         );
     }
-    const script = document.querySelector('script[data-program]');
-    script.addEventListener('error', () => {
+    // Put before the page's script, as its error may come as soon as the
+    // script's element is: an error does not bubble, but the document sees
+    // it on its way.
+    document.addEventListener('error', (event) => {
+        if (!(event.target instanceof HTMLScriptElement) || event.target.dataset.program === undefined) return;
         if (location.protocol === 'file:')
             say(
                 "The page's script could not be loaded: this page was opened from a file, and the browser does not let such a page load the files beside it. " +
@@ -26,5 +29,5 @@
             );
         else
             say("The page's script could not be loaded: the network failed, or the server lacks one of its files. Check the connection, then reload the page.");
-    });
+    }, true);
 }

@@ -11,28 +11,18 @@ const os = require('os');
 const path = require('path');
 const { test } = require('node:test');
 const { useBrowser, openPage, waitForScreen, pressKeys } = require('./support/browser.js');
+const {
+    BrowseKeys, EditKeys, FieldColumn, NameRow, CompanyRow, ActionRow, shows, pressUntilShown: press, editName,
+} = require('./support/card_checks.js');
 
-const BrowseKeys = 'Enter=edit card   F8=next card   F2=search terms on/off   Esc=quit';
-const EditKeys = 'Up/Dn/Home/End F8=next F10=save Esc F6=delete PgDn=notes F4=paste AltP=print';
-const FieldColumn = 16;
-const NameRow = 5;
-const CompanyRow = 7;
-const ActionRow = 18;
 const NativeRecordCard = path.join(process.env.CRAWLY_NATIVE_BUILD || 'build', 'record-card');
 
 const shared = useBrowser();
-
-const shows = (row, column, text) => (screen) => screen.text(row, column, column + text.length - 1) === text;
 
 async function openCards(options) {
     const page = await openPage(shared.session, 'record-card.html', options);
     await waitForScreen(page, shows(25, 1, BrowseKeys), 'the browsing keys');
     return page;
-}
-
-async function press(page, keys, row, column, text) {
-    await pressKeys(page, keys);
-    return waitForScreen(page, shows(row, column, text), `"${text}" at ${column},${row}`);
 }
 
 async function altKey(page, key) {
@@ -57,9 +47,7 @@ function serveHelpFile(kind) {
 
 test('a field edited and saved, the comment pages over the card, and the card back as it was', async () => {
     const page = await openCards();
-    await press(page, ['Enter'], 25, 1, EditKeys);
-    await page.keyboard.type('Ada Berg');
-    await waitForScreen(page, shows(NameRow, FieldColumn, 'Ada Berg'.padEnd(40)), 'the new name');
+    await editName(page, 'Ada Berg');
     const card = (await page.evaluate(() => window.crawly.screen().cells)).join();
 
     await press(page, ['PageDown'], 1, 1, 'Quarro! Card 1 Comments: Ada Berg');
