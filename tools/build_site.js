@@ -123,10 +123,8 @@ function oneFilePage(page, site, web, fonts, boot, icon) {
     if (/<\/style/i.test(css)) throw new Error('page.css would end its style element');
     let html = replaceOnce(page.html, StyleLink, () => `<style>\n${css}</style>`, 'style sheets');
     html = replaceOnce(html, HeadEnd, `<link rel="icon" href="data:image/png;base64,${icon.toString('base64')}">\n</head>`, 'head ends');
-    html = replaceOnce(html, ModuleScript, (tag, attributes) => {
-        const kept = attributes.replace(/\s+blocking="[^"]*"/, '');
-        return `<script type="module"${kept}>\n${inlineScript(bundle, 'the bundled script')}</script>`;
-    }, 'page scripts');
+    html = replaceOnce(html, ModuleScript, (tag, attributes) =>
+        `<script type="module"${attributes}>\n${inlineScript(bundle, 'the bundled script')}</script>`, 'page scripts');
     html = replaceOnce(html, BootScript, () => `<script>\n${boot}</script>`, 'first scripts');
     const parts = [page.wasm, ...fonts, ...page.files].map((part) => embedded(part, fs.readFileSync(path.join(site, part))));
     return replaceOnce(html, BodyEnd, () => parts.join('\n') + '\n</body>', 'body ends');

@@ -10,6 +10,7 @@
         failure.textContent = text;
         failure.hidden = false;
         document.getElementById('loading').hidden = true;
+        document.body.classList.remove('unfitted');
     };
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
         say(

@@ -123,6 +123,7 @@ const picture = {
     },
 };
 fitScreenToPage({ area: element('screen-area'), play: element('play'), canvas, screen: picture });
+document.body.classList.remove('unfitted');
 
 // Every part is asked for at once: the page's files and the font while the
 // program's script and WebAssembly come. The files go into the program's

@@ -11,6 +11,7 @@ const os = require('os');
 const path = require('path');
 const { test } = require('node:test');
 const { useBrowser, openPage, waitForScreen, pressKeys } = require('./support/browser.js');
+const { decodePng } = require('./support/png.js');
 const {
     BrowseKeys, EditKeys, FieldColumn, NameRow, CompanyRow, ActionRow, shows, pressUntilShown: press, editName,
 } = require('./support/card_checks.js');
@@ -126,18 +127,43 @@ function terminalPrintout() {
     }
 }
 
-test('Alt-P prints the screen on the page\'s paper, and the saved bytes are the terminal build\'s printout', async () => {
+// What the browser saves when button is clicked, as the file name.
+async function savedFile(page, button, name) {
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-downloads-'));
+    try {
+        const browserSession = await page.browser().target().createCDPSession();
+        await browserSession.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+        await page.click(button);
+        const saved = path.join(downloads, name);
+        const until = Date.now() + 20000;
+        while (!fs.existsSync(saved)) {
+            if (Date.now() > until) throw new Error('the saved ' + name + ' never arrived');
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        return fs.readFileSync(saved);
+    } finally {
+        fs.rmSync(downloads, { recursive: true, force: true });
+    }
+}
+
+// The record card's screen printed with Alt-P, on the paper.
+async function printCard() {
     const page = await openCards();
     await press(page, ['Enter'], 25, 1, EditKeys);
     assert.equal(await page.$eval('#printer', (panel) => panel.hidden), true, 'no paper before the first printout');
     await altKey(page, 'p');
     await page.waitForFunction(() => window.crawly.printer().bytes.includes(12), { timeout: 20000 });
+    await page.waitForFunction(() => !document.getElementById('printer').hidden, { timeout: 20000 });
+    return page;
+}
+
+test('Alt-P prints the screen on the page\'s paper, and the saved bytes are the terminal build\'s printout', async () => {
+    const page = await printCard();
     const printed = await page.evaluate(() => window.crawly.printer());
     assert.equal(printed.name, 'printout.txt');
     assert.equal(await page.$eval('#printer-name', (caption) => caption.textContent), 'Printer printout.txt');
 
     // The paper shows the printout as text, in the code page's glyphs.
-    await page.waitForFunction(() => !document.getElementById('printer').hidden, { timeout: 20000 });
     const paper = await page.$$eval('#printer-paper .printer-page', (sheets) => sheets.map((sheet) => sheet.textContent));
     assert.equal(paper.length, 1, 'one sheet, ended by its form feed');
     const lines = paper[0].split('\n');
@@ -146,23 +172,72 @@ test('Alt-P prints the screen on the page\'s paper, and the saved bytes are the 
     assert.equal(lines[7], '  ║  Name:     Ada Lindqvist' + ' '.repeat(49) + '║  ');
     assert.equal(lines.length, 6 + 22 + 2);
 
-    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-downloads-'));
-    try {
-        const browserSession = await page.browser().target().createCDPSession();
-        await browserSession.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-        await page.click('#printer-save');
-        const saved = path.join(downloads, 'printout.txt');
-        const until = Date.now() + 20000;
-        while (!fs.existsSync(saved)) {
-            if (Date.now() > until) throw new Error('the saved printout never arrived');
-            await new Promise((resolve) => setTimeout(resolve, 50));
+    const savedBytes = await savedFile(page, '#printer-save', 'printout.txt');
+    assert.deepEqual([...savedBytes], printed.bytes, 'the saved bytes are the printed bytes');
+    assert.ok(savedBytes.includes(0xcd), 'the frame prints as its own code page bytes');
+    assert.deepEqual(savedBytes, terminalPrintout(), 'the terminal build prints the same bytes');
+    await page.close();
+});
+
+test('the printout saved as text is its bytes in UTF-8 through the code page\'s glyphs, with its CR LF lines and form feed', async () => {
+    const page = await printCard();
+    const { bytes, texts } = await page.evaluate(() => ({
+        bytes: window.crawly.printer().bytes,
+        texts: Array.from({ length: 256 }, (unused, code) => window.crawly.glyphText(code)),
+    }));
+    const rendered = bytes.map((byte) => ([10, 12, 13].includes(byte) ? String.fromCharCode(byte) : texts[byte])).join('');
+    const saved = await savedFile(page, '#printer-save-text', 'printout.utf-8.txt');
+    assert.deepEqual(saved, Buffer.from(rendered, 'utf8'));
+    const lines = saved.toString('utf8').split('\r\n');
+    assert.equal(lines[4], 'Quarro!');
+    assert.equal(lines[6], '  \u2551' + ' '.repeat(74) + '\u2551  ', 'the frame as Unicode');
+    assert.equal(lines[lines.length - 1], '\f', 'the form feed after the last line end');
+    await page.close();
+});
+
+// The paper's lines of a ║ in the frame's column, the character's box on
+// each, and the paper's place, at one device pixel a CSS pixel.
+function frameColumn() {
+    const paper = document.getElementById('printer-paper');
+    const text = paper.querySelector('.printer-page').firstChild;
+    const boxes = [];
+    let start = 0;
+    for (const line of text.data.split('\n')) {
+        if (line.charAt(2) === '\u2551') {
+            const range = document.createRange();
+            range.setStart(text, start + 2);
+            range.setEnd(text, start + 3);
+            const box = range.getBoundingClientRect();
+            boxes.push({ left: box.left, top: box.top, width: box.width, height: box.height });
         }
-        const savedBytes = fs.readFileSync(saved);
-        assert.deepEqual([...savedBytes], printed.bytes, 'the saved bytes are the printed bytes');
-        assert.ok(savedBytes.includes(0xcd), 'the frame prints as its own code page bytes');
-        assert.deepEqual(savedBytes, terminalPrintout(), 'the terminal build prints the same bytes');
-    } finally {
-        fs.rmSync(downloads, { recursive: true, force: true });
+        start += line.length + 1;
     }
+    const place = paper.getBoundingClientRect();
+    return { boxes, place: { left: place.left, top: place.top, width: paper.clientWidth, height: paper.clientHeight } };
+}
+
+test('the paper\'s frame lines join from line to line: the ║ column is unbroken ink', async () => {
+    const page = await printCard();
+    await page.waitForFunction(() => [...document.fonts].some((face) => face.family === 'CrawlyPaper' && face.status === 'loaded'), {
+        timeout: 20000,
+    });
+    await page.$eval('#printer-paper', (paper) => paper.scrollIntoView());
+    const { boxes, place } = await page.evaluate(frameColumn);
+    const shown = boxes.filter((box) => box.top >= place.top && box.top + box.height <= place.top + place.height);
+    assert.ok(shown.length >= 5, `${shown.length} lines of the frame on the paper`);
+    for (const box of shown) assert.equal(box.height, shown[0].height, 'every line the same height');
+    const shot = decodePng(await page.screenshot({ clip: { x: place.left, y: place.top, width: place.width, height: place.height } }));
+    const ink = (x, y) => {
+        const pixel = shot.at(Math.round(x - place.left), Math.round(y - place.top));
+        return (pixel >> 16) < 128 && ((pixel >> 8) & 0xff) < 128 && (pixel & 0xff) < 128;
+    };
+    const first = shown[0];
+    const last = shown[shown.length - 1];
+    const middle = first.top + first.height / 2;
+    const strokes = [];
+    for (let x = Math.ceil(first.left); x < first.left + first.width; x++) if (ink(x, middle)) strokes.push(x);
+    assert.ok(strokes.length >= 2, 'the double line\'s strokes: ' + strokes.join(', '));
+    for (const x of strokes)
+        for (let y = Math.ceil(first.top); y < last.top + last.height - 1; y++) assert.ok(ink(x, y), `ink at ${x},${y - first.top} below the first line`);
     await page.close();
 });
