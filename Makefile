@@ -91,7 +91,8 @@ PORT ?=
 serve: web
 	@node tools/serve_web.js $(WEB_DIR) $(PORT)
 
-# The browser tests and benchmarks drive Debian's chromium with the exact
+# The browser tests and benchmarks drive Debian's chromium (and firefox-esr,
+# for the pages opened from a disk) with the exact
 # puppeteer-core of tests/web/package.json, installed with npm beside the web
 # build; they compare the pages with the native build's title screen table
 # and record cards.
@@ -112,8 +113,9 @@ web-test-tools: web
 test-web: web-test-tools
 	$(WEB_TEST_ENV) node --test --test-concurrency=2 tests/web/
 
-# The five web figures; WEB_BENCH_ROUND_SECONDS and WEB_BENCH_IDLE_SECONDS
-# set how long the round and the idle prompt are measured (20 and 10).
+# The web figures; WEB_BENCH_ROUND_SECONDS and WEB_BENCH_IDLE_SECONDS set
+# how long the round and the idle prompt are measured (20 and 10), and
+# WEB_BENCH_FIGURES (names, comma-separated) measures only those figures.
 bench-web: web-test-tools
 	@$(WEB_TEST_ENV) node bench/web/web_bench.js
 

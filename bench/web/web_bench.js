@@ -18,11 +18,15 @@
 //                       under the Fast 3G profile (1.6 Mbps down, 750 kbps
 //                       up, 150 ms latency), with an empty cache, the median
 //                       of three visits
-//   web-size-kb         what a first visit to the game's page transfers
+//   web-size-kb         what a first visit to the game's page transfers,
+//                       with what the service worker then keeps for offline
+//                       (all the server sent, headers included); beside it
+//                       the sizes of the one-file pages
 // Run by make bench-web.
 
+const fs = require('fs');
 const path = require('path');
-const { startBrowser, openPage, readScreen, waitForScreen } = require('../../tests/web/support/browser.js');
+const { SiteDir, startBrowser, openPage, readScreen, waitForScreen } = require('../../tests/web/support/browser.js');
 const { phoneViewport, openOnPhone, middleOf } = require('../../tests/web/support/touch.js');
 
 const RoundSeconds = Number(process.env.WEB_BENCH_ROUND_SECONDS || 20);
@@ -234,7 +238,10 @@ async function measureFirstScreen(session) {
     report('web-first-screen-ms', median(times).toFixed(0), `at most 2500; the visits ${times.map((time) => time.toFixed(0)).join(', ')}`);
 }
 
+// The visit ends once the service worker has kept the site: the cache holds
+// every file it lists.
 async function measureFirstVisit(session) {
+    const sentBefore = session.server.sentBytes();
     const context = await session.browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({ width: 1280, height: 1024 });
@@ -252,8 +259,24 @@ async function measureFirstVisit(session) {
     await page.goto(session.base + 'index.html');
     await page.waitForFunction(() => window.crawly && window.crawly.screen().valid, { timeout: 20000 });
     await waitForScreen(page, promptWaiting, 'the prompt');
+    const keptFiles = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        const names = await caches.keys();
+        const kept = await (await caches.open(names[0])).keys();
+        return { kept: kept.length, worker: registration.active.scriptURL };
+    });
     await context.close();
-    report('web-size-kb', (bytes / 1024).toFixed(0), `at most 1500; ${files.sort().join(', ')}`);
+    const sent = session.server.sentBytes() - sentBefore;
+    const oneFile = ['index', 'record-card'].map((name) => {
+        const bytes = fs.statSync(path.join(SiteDir, 'one-file', name + '.html')).size;
+        return `one-file/${name}.html ${(bytes / 1024).toFixed(0)} KB`;
+    });
+    report(
+        'web-size-kb',
+        (sent / 1024).toFixed(0),
+        `at most 1000; the page ${(bytes / 1024).toFixed(0)} KB (${files.sort().join(', ')}), the rest the ` +
+            `${keptFiles.kept} files the service worker keeps; ${oneFile.join(', ')}`,
+    );
 }
 
 // WEB_BENCH_FIGURES names the figures to measure (all by default), by the
