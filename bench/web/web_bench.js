@@ -217,17 +217,24 @@ async function measureIdleCpu(session) {
 const Fast3g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 const FirstScreenVisits = 3;
 
+// A page in a browser context of its own, as a first visit's: no cache, no
+// service worker; client is its DevTools session, the network watched.
+async function firstVisitPage(session) {
+    const context = await session.browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 1024 });
+    const client = await page.createCDPSession();
+    await client.send('Network.enable');
+    await client.send('Network.setCacheDisabled', { cacheDisabled: true });
+    return { context, page, client };
+}
+
 // The page's clock starts at the navigation; the prompt's frame is the last
 // drawn before the first key.
 async function measureFirstScreen(session) {
     const times = [];
     for (let visit = 0; visit < FirstScreenVisits; visit++) {
-        const context = await session.browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.setViewport({ width: 1280, height: 1024 });
-        const client = await page.createCDPSession();
-        await client.send('Network.enable');
-        await client.send('Network.setCacheDisabled', { cacheDisabled: true });
+        const { context, page, client } = await firstVisitPage(session);
         await client.send('Network.emulateNetworkConditions', Fast3g);
         await page.goto(session.base + 'index.html');
         await page.waitForFunction(() => window.crawly && window.crawly.screen().valid, { timeout: 60000 });
@@ -242,12 +249,7 @@ async function measureFirstScreen(session) {
 // every file it lists.
 async function measureFirstVisit(session) {
     const sentBefore = session.server.sentBytes();
-    const context = await session.browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport({ width: 1280, height: 1024 });
-    const client = await page.createCDPSession();
-    await client.send('Network.enable');
-    await client.send('Network.setCacheDisabled', { cacheDisabled: true });
+    const { context, page, client } = await firstVisitPage(session);
     let bytes = 0;
     const files = [];
     const urls = new Map();

@@ -11,17 +11,20 @@ const { startServer } = require('../../../tools/serve_web.js');
 
 const SiteDir = process.env.CRAWLY_SITE_DIR || path.resolve(__dirname, '../../../build-web');
 
-// CHROMIUM names the browser; otherwise the first chromium on PATH.
-function findChromium() {
-    if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The browser the environment's variable names; otherwise the first of
+// names on PATH; debianPackage brings it.
+function findBrowser(variable, names, debianPackage) {
+    if (process.env[variable]) return process.env[variable];
     for (const folder of (process.env.PATH || '').split(path.delimiter)) {
-        for (const name of ['chromium', 'chromium-browser']) {
+        for (const name of names) {
             const candidate = path.join(folder, name);
             if (fs.existsSync(candidate)) return candidate;
         }
     }
-    throw new Error('no chromium on PATH: install Debian\'s chromium or set CHROMIUM');
+    throw new Error(`no ${names[0]} on PATH: install Debian's ${debianPackage} or set ${variable}`);
 }
+
+const findChromium = () => findBrowser('CHROMIUM', ['chromium', 'chromium-browser'], 'chromium');
 
 async function startBrowser() {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-chromium-'));
@@ -146,4 +149,4 @@ async function waitForEnd(page) {
     }));
 }
 
-module.exports = { SiteDir, startBrowser, useBrowser, openPage, openProbe, readScreen, waitForScreen, waitForEnd, pressKeys };
+module.exports = { SiteDir, findBrowser, startBrowser, useBrowser, openPage, openProbe, readScreen, waitForScreen, waitForEnd, pressKeys };
