@@ -7,7 +7,8 @@
 // gzip, whichever the browser takes), each file compressed once while it
 // stays the same; every answer carries a validator, so that a browser that
 // checks back (the service worker does, on every new build) gets 304 for
-// what it has.
+// what it has. The tests can have it answer otherwise for some files, as a
+// server or a network in trouble would.
 
 const fs = require('fs');
 const http = require('http');
@@ -54,7 +55,44 @@ function encodedBody(file, stat, bytes, encoding) {
     return body;
 }
 
-function handle(root, request, response) {
+// What answer(path, bytes) gives in place of the file (bytes null for a
+// missing one): { status, bytes } with, to stand for a network in trouble,
+// dropAfter (the connection is dropped after that many bytes of the body; 0
+// drops it before any answer) or bytesPerSecond (the body trickles in).
+// Such an answer goes uncompressed, without a validator.
+const TrickleMs = 50;
+function sendGiven(request, response, type, given) {
+    const bytes = given.bytes || Buffer.from(given.status === 404 ? 'not found\n' : 'no\n');
+    if (given.dropAfter === 0) {
+        request.socket.destroy();
+        return;
+    }
+    response.writeHead(given.status, {
+        'Content-Type': given.status === 200 ? type : 'text/plain',
+        'Content-Length': bytes.length,
+        'Cache-Control': 'no-store',
+    });
+    if (given.dropAfter !== undefined) {
+        response.write(bytes.subarray(0, given.dropAfter), () => request.socket.destroy());
+        return;
+    }
+    if (!given.bytesPerSecond) {
+        response.end(request.method === 'HEAD' ? undefined : bytes);
+        return;
+    }
+    const piece = Math.max(1, Math.round((given.bytesPerSecond * TrickleMs) / 1000));
+    let sent = 0;
+    const trickle = () => {
+        if (response.destroyed) return;
+        response.write(bytes.subarray(sent, sent + piece));
+        sent += piece;
+        if (sent < bytes.length) setTimeout(trickle, TrickleMs);
+        else response.end();
+    };
+    trickle();
+}
+
+function handle(root, answer, request, response) {
     let relative;
     try {
         relative = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -68,21 +106,24 @@ function handle(root, request, response) {
         response.writeHead(403).end();
         return;
     }
+    const extension = path.extname(file);
+    const type = ContentTypes[extension] || 'application/octet-stream';
     fs.stat(file, (statError, stat) => {
-        if (statError || !stat.isFile()) {
-            response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
-            return;
-        }
-        fs.readFile(file, (error, bytes) => {
-            if (error) {
+        const read = (done) => (!statError && stat.isFile() ? fs.readFile(file, done) : done(null, null));
+        read((error, bytes) => {
+            const given = answer && answer(relative, error ? null : bytes);
+            if (given) {
+                sendGiven(request, response, type, given);
+                return;
+            }
+            if (error || bytes === null) {
                 response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
                 return;
             }
-            const extension = path.extname(file);
             const encoding = Compressible.has(extension) ? acceptedEncoding(request.headers['accept-encoding']) : null;
             const tag = '"' + stat.size.toString(36) + '-' + Math.floor(stat.mtimeMs).toString(36) + (encoding ? '-' + encoding : '') + '"';
             const headers = {
-                'Content-Type': ContentTypes[extension] || 'application/octet-stream',
+                'Content-Type': type,
                 'Cache-Control': 'no-cache',
                 ETag: tag,
                 'Last-Modified': stat.mtime.toUTCString(),
@@ -103,11 +144,12 @@ function handle(root, request, response) {
 
 // Resolves to { port, sentBytes, close } once the server listens on port (0:
 // any free); sentBytes() is every byte written to the browsers so far,
-// headers included.
-function startServer(folder, port) {
+// headers included. answer, when given, may answer otherwise for a path
+// (sendGiven).
+function startServer(folder, port, answer = null) {
     const root = path.resolve(folder);
     return new Promise((resolve, reject) => {
-        const server = http.createServer((request, response) => handle(root, request, response));
+        const server = http.createServer((request, response) => handle(root, answer, request, response));
         const sockets = new Set();
         let closedBytes = 0;
         server.on('connection', (socket) => {

@@ -187,8 +187,9 @@ window.crawly = {
     printer: () => printer.printed(),
     display: { monochrome, cellWidth: display.cellWidth, cellHeight: display.cellHeight, cursorLines: display.cursorLines },
     controls,
-    // Every pause the program asked for so far, in milliseconds.
-    askedDelayMs: () => program._WebHostAskedDelayMs(),
+    // Every pause the game asked for so far, in milliseconds, as its console
+    // counts them.
+    askedDelayMs: () => program._WebGameAskedPauseMs(),
 };
 
 const focusNote = element('focus-note');

@@ -23,16 +23,18 @@ async function fetchResponse(part) {
 }
 
 // The response's body as it arrives, onBytes(received) told after each piece;
-// a connection that drops midway is the network failing.
+// a connection that drops midway is the network failing, which dropped()
+// tells afterwards, as what reads the stream may say something else of it.
 function countedBody(part, response, onBytes) {
     const reader = response.body.getReader();
     let received = 0;
-    return new ReadableStream({
+    const body = new ReadableStream({
         async pull(controller) {
             let piece;
             try {
                 piece = await reader.read();
             } catch (error) {
+                body.dropped = true;
                 controller.error({ part, network: true });
                 return;
             }
@@ -46,28 +48,29 @@ function countedBody(part, response, onBytes) {
         },
         cancel: (reason) => reader.cancel(reason),
     });
+    return body;
 }
 
 // Resolves to the part's bytes.
 export async function fetchPart(part, onBytes) {
     const response = await fetchResponse(part);
-    const body = new Response(countedBody(part, response, onBytes));
+    const body = countedBody(part, response, onBytes);
     try {
-        return new Uint8Array(await body.arrayBuffer());
+        return new Uint8Array(await new Response(body).arrayBuffer());
     } catch (error) {
-        throw error && error.part ? error : { part, network: true };
+        throw { part, network: true };
     }
 }
 
 // Resolves to the instance of the WebAssembly part with its imports.
 export async function instantiatePart(part, imports, onBytes) {
     const response = await fetchResponse(part);
-    const streamed = new Response(countedBody(part, response, onBytes), { headers: { 'Content-Type': 'application/wasm' } });
+    const body = countedBody(part, response, onBytes);
     try {
-        const { instance } = await WebAssembly.instantiateStreaming(streamed, imports);
+        const { instance } = await WebAssembly.instantiateStreaming(new Response(body, { headers: { 'Content-Type': 'application/wasm' } }), imports);
         return instance;
     } catch (error) {
-        throw error && error.part ? error : { part, damaged: String(error.message || error) };
+        throw body.dropped ? { part, network: true } : { part, damaged: String(error.message || error) };
     }
 }
 

@@ -1,9 +1,11 @@
 'use strict';
-// The web build's figures, measured on the real pages in headless Chromium,
-// each printed on a line of its own as "name: value (goal: ...)":
+// The web build's figures, measured on the real pages, each printed on a
+// line of its own as "name: value (goal: ...)". In each browser engine
+// (-chromium, -firefox, -webkit after the name):
 //   web-pace            a 24-bug round's wall time over the pauses it asked for
 //   web-frames          frames drawn a second during that round, and how many
 //                       of them changed nothing
+// In headless Chromium, whose own protocol measures them:
 //   web-key-latency-ms  from a key event at the prompt to the canvas drawn
 //                       with its effect, the median
 //   web-touch-latency-ms  from a touch-start on the direction pad in a round,
@@ -22,12 +24,15 @@
 //                       with what the service worker then keeps for offline
 //                       (all the server sent, headers included); beside it
 //                       the sizes of the one-file pages
-// Run by make bench-web.
+// Run by make bench-web; WEB_BENCH_FIGURES names the figures to measure (all
+// by default), by the names they print without the engine.
 
 const fs = require('fs');
 const path = require('path');
-const { SiteDir, startBrowser, openPage, readScreen, waitForScreen } = require('../../tests/web/support/browser.js');
-const { phoneViewport, openOnPhone, middleOf } = require('../../tests/web/support/touch.js');
+const { startServer } = require('../../tools/serve_web.js');
+const { SiteDir, startBrowser, openPage, readScreen, waitFor, waitForScreen, middleOf } = require('../../tests/web/support/browser.js');
+const { Engines, chosenEngines } = require('../../tests/web/support/engines.js');
+const { phoneViewport, openOnPhone } = require('../../tests/web/support/touch.js');
 
 const RoundSeconds = Number(process.env.WEB_BENCH_ROUND_SECONDS || 20);
 const IdleSeconds = Number(process.env.WEB_BENCH_IDLE_SECONDS || 10);
@@ -58,8 +63,8 @@ async function openGame(session) {
 
 async function measureRound(session) {
     const page = await openGame(session);
-    await page.keyboard.type('24');
-    await page.keyboard.press('Enter');
+    await page.type('24');
+    await page.press('Enter');
     await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
     // The round's first frames and its first pause deadline behind it.
     await pause(1000);
@@ -73,13 +78,14 @@ async function measureRound(session) {
     const first = await sample();
     await pause(RoundSeconds * 1000);
     const last = await sample();
-    await page.keyboard.press('Escape');
+    await page.press('Escape');
     await waitForScreen(page, promptWaiting, 'the title screen after the round');
     await page.close();
     const wallMs = last.nowMs - first.nowMs;
-    report('web-pace', ((last.nowMs - first.nowMs) / (last.askedMs - first.askedMs)).toFixed(3), 'at most 1.01');
+    const engine = '-' + session.engine.id;
+    report('web-pace' + engine, ((last.nowMs - first.nowMs) / (last.askedMs - first.askedMs)).toFixed(3), 'at most 1.01');
     report(
-        'web-frames',
+        'web-frames' + engine,
         ((last.frames - first.frames) / (wallMs / 1000)).toFixed(1),
         `at least 55 a second, none without a change; ${last.idleFrames - first.idleFrames} drawn without one`,
     );
@@ -95,7 +101,7 @@ async function measureKeyLatency(session) {
     for (let key = 0; key < LatencyKeys; key++) {
         const typing = key % 2 === 0;
         const framesBefore = (await readScreen(page)).frames;
-        await page.keyboard.press(typing ? '1' : 'Backspace');
+        await page.press(typing ? '1' : 'Backspace');
         await waitForScreen(
             page,
             (screen) => screen.frames > framesBefore && screen.text(PromptRow, AnswerColumn, AnswerColumn) === (typing ? '1' : ' '),
@@ -115,8 +121,8 @@ async function measureKeyLatency(session) {
 async function measureTouchLatency(session) {
     const page = await openOnPhone(session, 'index.html');
     await waitForScreen(page, promptWaiting, 'the prompt');
-    await page.keyboard.type('1');
-    await page.keyboard.press('Enter');
+    await page.type('1');
+    await page.press('Enter');
     await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
     const pad = {
         Right: await middleOf(page, '#controls button[aria-label="Right"]'),
@@ -141,9 +147,8 @@ async function measureTouchLatency(session) {
     for (let touch = 0; touch < LatencyKeys; touch++) {
         const right = touch % 2 === 0;
         const { x, y } = pad[right ? 'Right' : 'Left'];
-        await page.touchscreen.tap(x, y);
-        await page.waitForFunction((column) => window.cursor.column === column, { timeout: 20000, polling: 'raf' },
-            right ? CursorColumn + 1 : CursorColumn);
+        await page.tap(x, y);
+        await waitFor(page, 'the cursor moved', (column) => window.cursor.column === column, right ? CursorColumn + 1 : CursorColumn);
         const { atMs, gotMs, movedMs } = await page.evaluate(() => ({ ...window.touches[window.touches.length - 1], movedMs: window.cursor.movedMs }));
         latencies.push(movedMs - atMs);
         pageLatencies.push(movedMs - gotMs);
@@ -161,8 +166,9 @@ async function measureTouchLatency(session) {
 // A page of one button and a canvas redrawn every frame, nothing else: the
 // median of how long after a touch-start's own time the page gets it.
 async function touchHoldOfAnimatingPage(session) {
-    const page = await session.browser.newPage();
-    await page.setViewport(phoneViewport());
+    const tab = await session.newTab();
+    await tab.setViewport(phoneViewport());
+    const page = tab.page;
     await page.setContent('<button style="width:200px;height:200px">x</button><canvas width="100" height="100"></canvas>');
     await page.evaluate(() => {
         window.touchHolds = [];
@@ -181,7 +187,7 @@ async function touchHoldOfAnimatingPage(session) {
         await page.waitForFunction((count) => window.touchHolds.length === count, { timeout: 20000 }, touch + 1);
     }
     const holds = await page.evaluate(() => window.touchHolds);
-    await page.close();
+    await tab.close();
     return median(holds);
 }
 
@@ -196,7 +202,8 @@ async function rendererCpuSeconds(session) {
 // JavaScript. Showing the blinking cursor is the browser's, as a terminal's
 // cursor is the terminal's; its cost is given beside the figure.
 async function measureIdleCpu(session) {
-    const page = await openGame(session);
+    const tab = await openGame(session);
+    const page = tab.page;
     await pause(1000);
     const scriptBefore = (await page.metrics()).ScriptDuration;
     const rendererBefore = await rendererCpuSeconds(session);
@@ -205,7 +212,7 @@ async function measureIdleCpu(session) {
     const script = (await page.metrics()).ScriptDuration - scriptBefore;
     const renderer = (await rendererCpuSeconds(session)) - rendererBefore;
     const wall = (Date.now() - wallBefore) / 1000;
-    await page.close();
+    await tab.close();
     report(
         'web-idle-cpu',
         (script / wall).toFixed(4),
@@ -217,16 +224,40 @@ async function measureIdleCpu(session) {
 const Fast3g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 const FirstScreenVisits = 3;
 
-// A page in a browser context of its own, as a first visit's: no cache, no
-// service worker; client is its DevTools session, the network watched.
+// A first visit's page, on a server of the site of its own (with the service
+// worker, which the tests' server leaves out), in a browser context of its
+// own: no cache, no service worker yet; client is its DevTools session, the
+// network watched.
 async function firstVisitPage(session) {
+    const server = await startServer(SiteDir, 0);
     const context = await session.browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({ width: 1280, height: 1024 });
     const client = await page.createCDPSession();
     await client.send('Network.enable');
     await client.send('Network.setCacheDisabled', { cacheDisabled: true });
-    return { context, page, client };
+    return {
+        page,
+        client,
+        server,
+        base: 'http://127.0.0.1:' + server.port + '/',
+        async close() {
+            await context.close();
+            await server.close();
+        },
+    };
+}
+
+function promptShown(page, timeout) {
+    return page.waitForFunction(
+        (column, row) => {
+            const screen = window.crawly && window.crawly.screen();
+            return screen && screen.valid && screen.cursor.visible && screen.cursor.column === column && screen.cursor.row === row;
+        },
+        { timeout },
+        AnswerColumn,
+        PromptRow,
+    );
 }
 
 // The page's clock starts at the navigation; the prompt's frame is the last
@@ -234,13 +265,12 @@ async function firstVisitPage(session) {
 async function measureFirstScreen(session) {
     const times = [];
     for (let visit = 0; visit < FirstScreenVisits; visit++) {
-        const { context, page, client } = await firstVisitPage(session);
-        await client.send('Network.emulateNetworkConditions', Fast3g);
-        await page.goto(session.base + 'index.html');
-        await page.waitForFunction(() => window.crawly && window.crawly.screen().valid, { timeout: 60000 });
-        await waitForScreen(page, promptWaiting, 'the prompt', 60000);
-        times.push(await page.evaluate(() => window.crawly.stats.lastDrawMs));
-        await context.close();
+        const visitor = await firstVisitPage(session);
+        await visitor.client.send('Network.emulateNetworkConditions', Fast3g);
+        await visitor.page.goto(visitor.base + 'index.html');
+        await promptShown(visitor.page, 60000);
+        times.push(await visitor.page.evaluate(() => window.crawly.stats.lastDrawMs));
+        await visitor.close();
     }
     report('web-first-screen-ms', median(times).toFixed(0), `at most 2500; the visits ${times.map((time) => time.toFixed(0)).join(', ')}`);
 }
@@ -248,56 +278,61 @@ async function measureFirstScreen(session) {
 // The visit ends once the service worker has kept the site: the cache holds
 // every file it lists.
 async function measureFirstVisit(session) {
-    const sentBefore = session.server.sentBytes();
-    const { context, page, client } = await firstVisitPage(session);
+    const visitor = await firstVisitPage(session);
     let bytes = 0;
     const files = [];
     const urls = new Map();
-    client.on('Network.responseReceived', (event) => urls.set(event.requestId, event.response.url));
-    client.on('Network.loadingFinished', (event) => {
+    visitor.client.on('Network.responseReceived', (event) => urls.set(event.requestId, event.response.url));
+    visitor.client.on('Network.loadingFinished', (event) => {
         bytes += event.encodedDataLength;
         files.push(path.basename(urls.get(event.requestId) || '?'));
     });
-    await page.goto(session.base + 'index.html');
-    await page.waitForFunction(() => window.crawly && window.crawly.screen().valid, { timeout: 20000 });
-    await waitForScreen(page, promptWaiting, 'the prompt');
-    const keptFiles = await page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.ready;
+    await visitor.page.goto(visitor.base + 'index.html');
+    await promptShown(visitor.page, 20000);
+    const kept = await visitor.page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
         const names = await caches.keys();
-        const kept = await (await caches.open(names[0])).keys();
-        return { kept: kept.length, worker: registration.active.scriptURL };
+        return (await (await caches.open(names[0])).keys()).length;
     });
-    await context.close();
-    const sent = session.server.sentBytes() - sentBefore;
+    const sent = visitor.server.sentBytes();
+    await visitor.close();
     const oneFile = ['index', 'record-card'].map((name) => {
-        const bytes = fs.statSync(path.join(SiteDir, 'one-file', name + '.html')).size;
-        return `one-file/${name}.html ${(bytes / 1024).toFixed(0)} KB`;
+        const size = fs.statSync(path.join(SiteDir, 'one-file', name + '.html')).size;
+        return `one-file/${name}.html ${(size / 1024).toFixed(0)} KB`;
     });
     report(
         'web-size-kb',
         (sent / 1024).toFixed(0),
         `at most 1000; the page ${(bytes / 1024).toFixed(0)} KB (${files.sort().join(', ')}), the rest the ` +
-            `${keptFiles.kept} files the service worker keeps; ${oneFile.join(', ')}`,
+            `${kept} files the service worker keeps; ${oneFile.join(', ')}`,
     );
 }
 
-// WEB_BENCH_FIGURES names the figures to measure (all by default), by the
-// names they print.
-const Figures = [
-    [['web-pace', 'web-frames'], measureRound],
-    [['web-key-latency-ms'], measureKeyLatency],
-    [['web-touch-latency-ms'], measureTouchLatency],
-    [['web-idle-cpu'], measureIdleCpu],
-    [['web-first-screen-ms'], measureFirstScreen],
-    [['web-size-kb'], measureFirstVisit],
-];
+const asked = (process.env.WEB_BENCH_FIGURES || '').split(',').filter((name) => name !== '');
+const measured = (...names) => asked.length === 0 || names.some((name) => asked.includes(name));
 
+// One engine at a time, so that none measures while another runs.
 async function main() {
-    const asked = (process.env.WEB_BENCH_FIGURES || '').split(',').filter((name) => name !== '');
-    const session = await startBrowser();
+    if (measured('web-pace', 'web-frames')) {
+        for (const engine of chosenEngines()) {
+            const session = await startBrowser(engine);
+            try {
+                await measureRound(session);
+            } finally {
+                await session.close();
+            }
+        }
+    }
+    const session = await startBrowser(Engines.chromium);
     try {
-        for (const [names, measure] of Figures)
-            if (asked.length === 0 || names.some((name) => asked.includes(name))) await measure(session);
+        for (const [name, measure] of [
+            ['web-key-latency-ms', measureKeyLatency],
+            ['web-touch-latency-ms', measureTouchLatency],
+            ['web-idle-cpu', measureIdleCpu],
+            ['web-first-screen-ms', measureFirstScreen],
+            ['web-size-kb', measureFirstVisit],
+        ])
+            if (measured(name)) await measure(session);
     } finally {
         await session.close();
     }

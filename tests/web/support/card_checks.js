@@ -22,7 +22,7 @@ async function pressUntilShown(page, keys, row, column, text) {
 // From the browsing keys: the first card's name field edited to name.
 async function editName(page, name) {
     await pressUntilShown(page, ['Enter'], 25, 1, EditKeys);
-    await page.keyboard.type(name);
+    await page.type(name);
     return waitForScreen(page, shows(NameRow, FieldColumn, name.padEnd(40)), 'the new name');
 }
 

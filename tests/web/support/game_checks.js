@@ -72,11 +72,11 @@ const RoundKeyboardKeys = { Boring: 'Tab', Wall: 'Enter', Right: 'ArrowRight', L
 // From the title screen with the prompt waiting, on the keyboard: a round
 // with this many bugs, its walls and food, and Escape back to the title.
 async function playRoundByKeyboard(page, bugs) {
-    for (const digit of String(bugs)) await page.keyboard.press(digit);
-    await page.keyboard.press('Enter');
+    for (const digit of String(bugs)) await page.press(digit);
+    await page.press('Enter');
     await waitForScreen(page, roundShown(bugs), 'a round with ' + bugs + ' bugs');
-    await drawWallsAndToggleFood(page, (name) => page.keyboard.press(RoundKeyboardKeys[name]));
-    await page.keyboard.press('Escape');
+    await drawWallsAndToggleFood(page, (name) => page.press(RoundKeyboardKeys[name]));
+    await page.press('Escape');
     await waitForScreen(page, titleShown, 'the title screen after the round');
 }
 

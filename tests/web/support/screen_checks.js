@@ -47,9 +47,11 @@ function differences(screen, expected) {
 // A screenshot of the canvas alone, read in screen pixels: scale is how many
 // device pixels each screen pixel covers.
 async function shootScreen(page, display = { cellWidth: 9, cellHeight: 16 }) {
-    const canvas = await page.$('#screen');
-    const box = await canvas.boundingBox();
-    const bytes = Buffer.from(await page.screenshot({ clip: box, encoding: 'binary' }));
+    const box = await page.evaluate(() => {
+        const { x, y, width, height } = document.getElementById('screen').getBoundingClientRect();
+        return { x, y, width, height };
+    });
+    const bytes = await page.screenshot(box);
     const png = decodePng(bytes);
     const scale = png.width / (80 * display.cellWidth);
     return {
