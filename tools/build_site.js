@@ -17,14 +17,12 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { bundleModules, moduleFiles } = require('./site/bundle.js');
-const { iconPng, iconIco } = require('./site/icons.js');
+const { IconKinds, iconPng, iconIco } = require('./site/icons.js');
 
 const ManifestIconSizes = [192, 512];
 const PageIconSize = 32;
 const FaviconSizes = [16, 32, 48];
 const PageColour = '#161616';
-// The page's controls say what kind of program it is.
-const IconKinds = { game: 'game', keys: 'cards' };
 
 function readArguments(words) {
     const options = { font: [], page: [] };
@@ -66,22 +64,26 @@ const StyleLink = /<link rel="stylesheet" href="page\.css">/g;
 const HeadEnd = /<\/head>/g;
 const BodyEnd = /<\/body>/g;
 
+// The page as CMake configured it; its script's data-icon is the build's
+// alone, and goes.
 function readPage(file) {
-    const html = fs.readFileSync(file, 'utf8');
+    const configured = fs.readFileSync(file, 'utf8');
     const attribute = (name) => {
-        const found = new RegExp(' data-' + name + '="([^"]*)"').exec(html);
+        const found = new RegExp(' data-' + name + '="([^"]*)"').exec(configured);
         if (!found) throw new Error(file + ': the page script has no data-' + name);
         return found[1];
     };
     const program = attribute('program');
+    const iconKind = attribute('icon');
+    if (!IconKinds.includes(iconKind)) throw new Error(file + ': no icon ' + iconKind + ' (' + IconKinds.join(', ') + ')');
     return {
         name: path.basename(file, '.html'),
-        html,
-        title: /<title>([^<]*)<\/title>/.exec(html)[1],
+        html: configured.replace(/ data-icon="[^"]*"/, ''),
+        title: /<title>([^<]*)<\/title>/.exec(configured)[1],
         program,
         wasm: program.replace(/\.js$/, '.wasm'),
         files: attribute('files').split(' ').filter((name) => name !== ''),
-        iconKind: IconKinds[attribute('controls')],
+        iconKind,
     };
 }
 

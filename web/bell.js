@@ -1,15 +1,26 @@
-// The PC speaker's beep, a short square wave.
+// The PC speaker's beep, a short square wave. A bell that rings while the
+// last beep still sounds is part of it, as on the speaker: however many bells
+// come at once, one tone sounds at a time.
 
 const ToneHz = 800;
 const ToneSeconds = 0.12;
 const ToneVolume = 0.05;
 
 export function createBell() {
+    const stats = { rung: 0, tones: 0 };
     let audio = null;
+    let soundingUntilMs = -Infinity;
     return {
+        stats,
         ring() {
+            stats.rung++;
             try {
+                if (performance.now() < soundingUntilMs) return;
+                // A context made before the page had a key or a touch waits
+                // for one to sound.
                 audio = audio || new AudioContext();
+                soundingUntilMs = performance.now() + ToneSeconds * 1000;
+                if (audio.state === 'suspended') audio.resume().catch(() => {});
                 const tone = audio.createOscillator();
                 const volume = audio.createGain();
                 tone.type = 'square';
@@ -18,6 +29,7 @@ export function createBell() {
                 tone.connect(volume).connect(audio.destination);
                 tone.start();
                 tone.stop(audio.currentTime + ToneSeconds);
+                stats.tones++;
             } catch (error) {
                 audio = null;
             }

@@ -11,11 +11,13 @@ import { createControls } from './controls.js';
 import { displayFor } from './display.js';
 import { fitScreenToPage } from './fit.js';
 import { buildGlyphs, loadScreenFont } from './glyphs.js';
+import { listKeysRead } from './key_list.js';
 import { createKeyDoor } from './keys.js';
 import { createLoading } from './loading.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
 import { fetchPart, importProgram, instantiatePart, keepForOffline } from './sources.js';
+import { createTypingFeed } from './typing.js';
 import { createWaits } from './waits.js';
 
 const element = (id) => document.getElementById(id);
@@ -34,11 +36,10 @@ let program = null;
 let facts = null;
 let glyphs = null;
 let screen = null;
-let waits = null;
-let door = null;
 let exitStatus = null;
+let aborted = false;
 
-const running = () => program !== null && exitStatus === null;
+const running = () => program !== null && exitStatus === null && !aborted;
 
 const loading = createLoading({
     panel: element('loading'),
@@ -66,11 +67,26 @@ const printer = createPrinter({
     glyphTexts: () => glyphs.texts,
     paperFont: () => fetchPart(PaperFont, () => {}),
 });
+const waits = createWaits({
+    framePending: () => screen !== null && screen.changePending(),
+    frameMs: () => facts.frameIntervalMs,
+});
+const keysRead = JSON.parse(element('page-keys').textContent);
+listKeysRead(element('keys-read'), keysRead);
+const door = createKeyDoor({ running });
+const typing = createTypingFeed({ door, waits });
 const controls = createControls({
-    kind: pageScript.dataset.controls,
-    running,
-    press: (event) => door.press(event),
-    inRound: () => program._WebGameInRound() !== 0,
+    data: JSON.parse(element('page-controls').textContent),
+    door,
+    typing,
+    ask: (name) => program['_' + name](),
+    elements: {
+        play: element('play'),
+        controls: element('controls'),
+        canvas,
+        toggle: element('touch-controls'),
+        gamepadLine: element('gamepad-keys'),
+    },
 });
 
 function endProgram(code, diagnostic) {
@@ -106,8 +122,7 @@ function startPage(instance) {
     glyphs = buildGlyphs(display, (code) => instance.UTF8ToString(instance._WebHostGlyphText(code)));
     screen = createScreen({ canvas, cursorLayer: element('cursor'), display, monochrome, facts, glyphs, stats });
     screen.setScale(picture.scale);
-    waits = createWaits({ framePending: () => screen.changePending(), frameMs: facts.frameIntervalMs });
-    door = createKeyDoor(instance, facts);
+    door.connect(instance, facts, keysRead);
     program = instance;
 }
 
@@ -167,11 +182,15 @@ function loadProgram() {
             return {};
         },
         onRuntimeInitialized: () => startPage(moduleArgument),
-        onAbort: (what) => loading.failWith('The program could not be started (' + what + '). Reload the page to try again.'),
+        onAbort: (what) => {
+            aborted = true;
+            if (program === null) loading.failWith('The program could not be started (' + what + '). Reload the page to try again.');
+            else loading.failWith('The program stopped unexpectedly (' + what + '). Reload the page to start it again.');
+        },
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
     };
-    // A program that cannot start has said so through onAbort.
+    // A program that cannot start, or stops, has said so through onAbort.
     factory.then((create) => create(moduleArgument).catch(() => {}));
 }
 
@@ -185,17 +204,33 @@ window.crawly = {
     // The program can be called: it has started and not ended.
     running,
     printer: () => printer.printed(),
+    // The printer's name, how many bytes it has printed and how many sheets
+    // the paper shows, without the bytes.
+    printerState: () => printer.state(),
     display: { monochrome, cellWidth: display.cellWidth, cellHeight: display.cellHeight, cursorLines: display.cursorLines },
     controls,
-    // Every pause the game asked for so far, in milliseconds, as its console
-    // counts them.
-    askedDelayMs: () => program._WebGameAskedPauseMs(),
+    // What the host does with the named key now: "key" (the program's),
+    // "break" or "browser".
+    keyRoute: (name) => door.route(door.named(name)),
+    // How often the bell rang, and how many tones sounded for it.
+    bell: bell.stats,
+    // The most of a long job one callback of the page did: keys of the text
+    // box's text, and bytes put on the printer's paper.
+    work: () => ({ typing: { ...typing.work }, paper: { ...printer.work } }),
+    // What the program's export name answers (the benchmarks read the
+    // pauses the game asked for so).
+    call: (name, ...values) => program['_' + name](...values),
 };
 
 const focusNote = element('focus-note');
 const showFocus = () => {
     focusNote.hidden = document.activeElement === canvas || exitStatus !== null;
 };
+// The keyboard's keys go through the same door as the controls'; a key the
+// program takes is kept from the browser.
+canvas.addEventListener('keydown', (event) => {
+    if (door.keydown(event)) event.preventDefault();
+});
 canvas.addEventListener('focus', showFocus);
 canvas.addEventListener('blur', showFocus);
 canvas.addEventListener('mousedown', () => canvas.focus());

@@ -22,9 +22,10 @@ async function fetchResponse(part) {
     return response;
 }
 
-// The response's body as it arrives, onBytes(received) told after each piece;
-// a connection that drops midway is the network failing, which dropped()
-// tells afterwards, as what reads the stream may say something else of it.
+// The response's body as it arrives, onBytes(received) told after each piece.
+// A connection that drops midway is the network failing: the body ends
+// there, and its dropped says so, as what reads it may say something else
+// of what came (a compiler, that it ends too soon).
 function countedBody(part, response, onBytes) {
     const reader = response.body.getReader();
     let received = 0;
@@ -35,7 +36,7 @@ function countedBody(part, response, onBytes) {
                 piece = await reader.read();
             } catch (error) {
                 body.dropped = true;
-                controller.error({ part, network: true });
+                controller.close();
                 return;
             }
             if (piece.done) {
@@ -55,11 +56,9 @@ function countedBody(part, response, onBytes) {
 export async function fetchPart(part, onBytes) {
     const response = await fetchResponse(part);
     const body = countedBody(part, response, onBytes);
-    try {
-        return new Uint8Array(await new Response(body).arrayBuffer());
-    } catch (error) {
-        throw { part, network: true };
-    }
+    const bytes = new Uint8Array(await new Response(body).arrayBuffer());
+    if (body.dropped) throw { part, network: true };
+    return bytes;
 }
 
 // Resolves to the instance of the WebAssembly part with its imports.

@@ -30,7 +30,7 @@ const keptFiles = (tab) =>
 // The build's own tool, on a copy of the site, with each page's title
 // changed.
 function buildAgain(folder) {
-    const pages = path.join(SiteDir, 'cmake', 'web', 'pages');
+    const pages = path.join(SiteDir, 'cmake', 'pages');
     const changed = path.join(folder, 'pages');
     fs.mkdirSync(changed);
     const words = ['--site', folder, '--web', path.resolve(__dirname, '../../web')];

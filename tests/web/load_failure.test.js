@@ -37,6 +37,7 @@ const Cases = [
     ["the connection dropped before the program's script", 'index.html', '/crawlywobblers.js', droppedAtOnce, `${Script}${Network}$`],
     ['the font missing', 'index.html', '/Px_IBM_VGA9.ttf', answer(404), `${Font}the server answered 404 Not Found, ${Lacking}$`],
     ['the connection dropped before the font', 'index.html', '/Px_IBM_VGA9.ttf', droppedAtOnce, `${Font}${Network}$`],
+    ['the connection dropped midway through the font', 'index.html', '/Px_IBM_VGA9.ttf', droppedMidway, `${Font}${Network}$`],
     ['a damaged font', 'index.html', '/Px_IBM_VGA9.ttf', damaged, `${Font}${Damaged}$`],
     ["the page's file answered 503", 'record-card.html', '/quarro.hlp', answer(503),
         "^The page's file quarro\\.hlp could not be loaded: the server answered 503 Service Unavailable\\. The server is in trouble: reload the page in a while\\.$"],
