@@ -2,8 +2,9 @@
 // and hands it the operations its host calls: the frames drawn on the screen,
 // the waits that give the browser its turn, the bell, the printer's paper and
 // the end page. It shows how loading goes and says what failed when it
-// fails, and keeps the display and controls switches. window.crawly lets tests and benchmarks read
-// back what the page shows; the program's end is a "programend" event on the
+// fails, keeps the display and controls switches, and keeps the screen's
+// text for screen readers. window.crawly lets tests and benchmarks read back
+// what the page shows; the program's end is a "programend" event on the
 // canvas.
 
 import { createBell } from './bell.js';
@@ -16,6 +17,8 @@ import { createKeyDoor } from './keys.js';
 import { createLoading } from './loading.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
+import { keepScreenFocus } from './screen_focus.js';
+import { createScreenText } from './screen_text.js';
 import { fetchPart, importProgram, instantiatePart, keepForOffline } from './sources.js';
 import { createTypingFeed } from './typing.js';
 import { createWaits } from './waits.js';
@@ -29,13 +32,14 @@ const TextColumns = 80;
 const TextRows = 25;
 const PaperFont = 'Px_IBM_VGA9.ttf';
 
-const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, lastDrawMs: 0, presents: 0 };
+const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, lastDrawMs: 0, presents: 0, readingMs: 0 };
 // From the program's start: its module, what its host says of the screen and
 // keys, and the parts of the page built on them.
 let program = null;
 let facts = null;
 let glyphs = null;
 let screen = null;
+let screenText = null;
 let exitStatus = null;
 let aborted = false;
 
@@ -94,6 +98,7 @@ function endProgram(code, diagnostic) {
     screen.finish();
     exitStatus = { code, diagnostic };
     element('end-status').textContent = describeExit(code, diagnostic);
+    screenText.say(describeExit(code, diagnostic));
     element('end').hidden = false;
     element('restart').focus();
     canvas.dispatchEvent(new Event('programend'));
@@ -122,6 +127,16 @@ function startPage(instance) {
     glyphs = buildGlyphs(display, (code) => instance.UTF8ToString(instance._WebHostGlyphText(code)));
     screen = createScreen({ canvas, cursorLayer: element('cursor'), display, monochrome, facts, glyphs, stats });
     screen.setScale(picture.scale);
+    screenText = createScreenText({
+        lines: element('screen-text'),
+        news: element('screen-news'),
+        canvas,
+        screen,
+        facts,
+        texts: glyphs.texts,
+        data: JSON.parse(element('page-announcements').textContent),
+        stats,
+    });
     door.connect(instance, facts, keysRead);
     program = instance;
 }
@@ -220,29 +235,27 @@ window.crawly = {
     // What the program's export name answers (the benchmarks read the
     // pauses the game asked for so).
     call: (name, ...values) => program['_' + name](...values),
+    // What the page has said to screen readers: [{ atMs, texts }].
+    announcements: () => (screenText !== null ? screenText.said() : []),
 };
 
-const focusNote = element('focus-note');
-const showFocus = () => {
-    focusNote.hidden = document.activeElement === canvas || exitStatus !== null;
-};
 // The keyboard's keys go through the same door as the controls'; a key the
 // program takes is kept from the browser.
 canvas.addEventListener('keydown', (event) => {
     if (door.keydown(event)) event.preventDefault();
 });
-canvas.addEventListener('focus', showFocus);
-canvas.addEventListener('blur', showFocus);
-canvas.addEventListener('mousedown', () => canvas.focus());
-focusNote.addEventListener('click', () => canvas.focus());
+keepScreenFocus({
+    canvas,
+    note: element('focus-note'),
+    typesToScreen: (focused) => focused !== null && focused.id === 'type-box',
+    ended: () => exitStatus !== null,
+});
 element('restart').addEventListener('click', () => location.reload());
 const monochromeSwitch = element('monochrome');
 monochromeSwitch.checked = monochrome;
 monochromeSwitch.addEventListener('change', () => {
     location.search = monochromeSwitch.checked ? '?mono' : '';
 });
-canvas.focus();
-showFocus();
 // The first screen ends the loading, and the parts are kept for the next
 // visit once the program no longer needs the network.
 canvas.addEventListener(

@@ -15,14 +15,14 @@ const TestPageMounts = { 'cmake/test-pages': path.join(SiteDir, 'cmake', 'test-p
 const WaitMs = 20000;
 const KeepingNothing = Buffer.from('// A service worker that keeps nothing, for the tests.\n');
 
-// The engine's browser and a server of the site for it. A page opened with
-// answers ({ path: (bytes) => ({ status, ... }) }, as serve_web.js takes
-// them) gets those in place of the site's files, as a server that lacks or
-// damages them, or a network in trouble, would give. The server gives the
-// pages a service worker that keeps nothing: the site's would answer a page
-// from what an earlier page of the same session kept, and not every engine
-// can be told to go past it. The service worker's own tests serve the site
-// themselves (startSite).
+// The engine's browser and a server of the site for it (options.siteDir
+// serves another). A page opened with answers ({ path: (bytes) => ({ status,
+// ... }) }, as serve_web.js takes them) gets those in place of the site's
+// files, as a server that lacks or damages them, or a network in trouble,
+// would give. The server gives the pages a service worker that keeps
+// nothing: the site's would answer a page from what an earlier page of the
+// same session kept, and not every engine can be told to go past it. The
+// service worker's own tests serve the site themselves (startSite).
 async function startBrowser(engine, options = {}) {
     const browser = await startEngine(engine, options);
     let answers = {};
@@ -32,7 +32,7 @@ async function startBrowser(engine, options = {}) {
         if (bytes !== null && relative.endsWith('.html')) return { status: 200, bytes: Buffer.from(browser.prepare(bytes.toString('utf8'))) };
         return null;
     };
-    const server = await startServer(SiteDir, 0, { answer, mounts: TestPageMounts });
+    const server = await startServer(options.siteDir || SiteDir, 0, { answer, mounts: TestPageMounts });
     return {
         engine,
         browser: browser.browser,
