@@ -140,7 +140,8 @@ test-web: web-test-tools
 # The web figures, the round's in each engine; WEB_BENCH_ROUND_SECONDS sets
 # how long the round is measured (20), WEB_BENCH_CPU_WINDOWS and
 # WEB_BENCH_CPU_SECONDS how many windows of how many seconds the CPU figures
-# measure the game's page and its bare floor in turn (6 and 5).
+# measure the game's page and its bare floor in turn (6 and 5), and
+# WEB_BENCH_FIGURES (names, comma-separated) measures only those figures.
 bench-web: web-test-tools
 	@$(WEB_TEST_ENV) node bench/web/web_bench.js
 

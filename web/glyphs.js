@@ -4,9 +4,9 @@
 
 const FaceName = 'CrawlyScreen';
 
-// Resolves once the display's font can draw.
-export function loadScreenFont(display) {
-    const face = new FontFace(FaceName, 'url(' + display.font + ')');
+// Resolves once the display's font, from its file's bytes, can draw.
+export function loadScreenFont(display, bytes) {
+    const face = new FontFace(FaceName, bytes);
     return face.load().then((loaded) => document.fonts.add(loaded));
 }
 

@@ -1,10 +1,11 @@
 // The page around a program of the web build. It loads the program's factory
 // and hands it the operations its host calls: the frames drawn on the screen,
 // the waits that give the browser its turn, the bell, the printer's paper and
-// the end page. It says what failed when loading fails, and keeps the
-// display and controls switches, and keeps the screen's text for screen
-// readers. window.crawly lets tests and benchmarks read back what the page
-// shows; the program's end is a "programend" event on the canvas.
+// the end page. It shows how loading goes and says what failed when it
+// fails, keeps the display and controls switches, and keeps the screen's
+// text for screen readers. window.crawly lets tests and benchmarks read back
+// what the page shows; the program's end is a "programend" event on the
+// canvas.
 
 import { createBell } from './bell.js';
 import { createControls } from './controls.js';
@@ -13,10 +14,12 @@ import { fitScreenToPage } from './fit.js';
 import { buildGlyphs, loadScreenFont } from './glyphs.js';
 import { listKeysRead } from './key_list.js';
 import { createKeyDoor } from './keys.js';
+import { createLoading } from './loading.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
 import { keepScreenFocus } from './screen_focus.js';
 import { createScreenText } from './screen_text.js';
+import { fetchPart, importProgram, instantiatePart, keepForOffline } from './sources.js';
 import { createTypingFeed } from './typing.js';
 import { createWaits } from './waits.js';
 
@@ -25,6 +28,9 @@ const pageScript = document.querySelector('script[data-program]');
 const monochrome = new URLSearchParams(location.search).has('mono');
 const display = displayFor(monochrome);
 const canvas = element('screen');
+const TextColumns = 80;
+const TextRows = 25;
+const PaperFont = 'Px_IBM_VGA9.ttf';
 
 const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, rectanglesPut: 0, cellsPut: 0, lastDrawMs: 0, presents: 0, readingMs: 0 };
 // From the program's start: its module, what its host says of the screen and
@@ -39,11 +45,13 @@ let aborted = false;
 
 const running = () => program !== null && exitStatus === null && !aborted;
 
-function showFailure(text) {
-    const failure = element('failure');
-    failure.textContent = text;
-    failure.hidden = false;
-}
+const loading = createLoading({
+    panel: element('loading'),
+    step: element('loading-step'),
+    bar: element('loading-bar'),
+    failure: element('failure'),
+    sizes: JSON.parse(pageScript.dataset.sizes || '{}'),
+});
 
 function describeExit(code, diagnostic) {
     if (diagnostic !== null && diagnostic.startsWith('Runtime error'))
@@ -59,7 +67,9 @@ const printer = createPrinter({
     caption: element('printer-name'),
     paper: element('printer-paper'),
     saveButton: element('printer-save'),
+    saveTextButton: element('printer-save-text'),
     glyphTexts: () => glyphs.texts,
+    paperFont: () => fetchPart(PaperFont, () => {}),
 });
 const waits = createWaits({
     framePending: () => screen !== null && screen.changePending(),
@@ -84,6 +94,7 @@ const controls = createControls({
 });
 
 function endProgram(code, diagnostic) {
+    loading.end();
     screen.finish();
     exitStatus = { code, diagnostic };
     element('end-status').textContent = describeExit(code, diagnostic);
@@ -115,7 +126,7 @@ function startPage(instance) {
     facts = JSON.parse(instance.UTF8ToString(instance._WebHostPageFacts()));
     glyphs = buildGlyphs(display, (code) => instance.UTF8ToString(instance._WebHostGlyphText(code)));
     screen = createScreen({ canvas, cursorLayer: element('cursor'), display, monochrome, facts, glyphs, stats });
-    fitScreenToPage({ area: element('screen-area'), play: element('play'), canvas, screen });
+    screen.setScale(picture.scale);
     screenText = createScreenText({
         lines: element('screen-text'),
         news: element('screen-news'),
@@ -130,50 +141,72 @@ function startPage(instance) {
     program = instance;
 }
 
-// The page's files go into the program's file system before it starts; a
-// file the server does not have is simply not there, as on a disk.
-function fetchFiles(instance) {
-    const names = (pageScript.dataset.files || '').split(' ').filter((name) => name !== '');
-    for (const name of names) {
+// The screen's size from the first paint: its pixels are known before the
+// program is.
+const picture = {
+    width: TextColumns * display.cellWidth,
+    height: TextRows * display.cellHeight,
+    scale: 1,
+    setScale(scale) {
+        picture.scale = scale;
+        if (screen !== null) screen.setScale(scale);
+    },
+};
+fitScreenToPage({ area: element('screen-area'), play: element('play'), canvas, screen: picture });
+document.body.classList.remove('unfitted');
+
+// Every part is asked for at once: the page's files and the font while the
+// program's script and WebAssembly come. The files go into the program's
+// file system before it starts; a file the server does not have is simply
+// not there, as on a disk.
+function fetchFiles(instance, files) {
+    for (const [name, bytes] of files) {
         instance.addRunDependency('file ' + name);
-        fetch(name)
-            .then((response) => (response.ok ? response.arrayBuffer() : null))
-            .catch(() => null)
-            .then((bytes) => {
-                if (bytes !== null) instance.FS.writeFile('/' + name, new Uint8Array(bytes));
-                instance.removeRunDependency('file ' + name);
-            });
+        bytes.then((loaded) => {
+            if (loaded !== null) instance.FS.writeFile('/' + name, loaded);
+            instance.removeRunDependency('file ' + name);
+        });
     }
 }
 
 // The glyphs are drawn from the font, so the program waits for it.
-const fontLoaded = loadScreenFont(display);
-function awaitFont(instance) {
+function awaitFont(instance, font) {
     instance.addRunDependency('font');
-    fontLoaded.then(
-        () => instance.removeRunDependency('font'),
-        () => showFailure('The screen font could not be loaded. Reload the page to try again.'),
-    );
+    font.then(() => instance.removeRunDependency('font'));
 }
 
 function loadProgram() {
+    const script = pageScript.dataset.program;
+    const wasm = script.replace(/\.js$/, '') + '.wasm';
+    const names = (pageScript.dataset.files || '').split(' ').filter((name) => name !== '');
+    const files = names.map((name) => [name, loading.load(name, "the page's file " + name, (onBytes) => fetchPart(name, onBytes), { absentIsNull: true })]);
+    const font = loading.load(display.font, 'the screen font', (onBytes) =>
+        fetchPart(display.font, onBytes).then((bytes) =>
+            loadScreenFont(display, bytes).catch((error) => {
+                throw { part: display.font, damaged: String(error.message || error) };
+            }),
+        ),
+    );
+    const factory = loading.load(script, "the program's script", () => importProgram(script));
     const moduleArgument = {
         page: operations,
-        preRun: [fetchFiles, awaitFont],
+        preRun: [(instance) => fetchFiles(instance, files), (instance) => awaitFont(instance, font)],
+        // The program's WebAssembly is compiled as it streams in.
+        instantiateWasm(imports, receive) {
+            loading.load(wasm, 'the program', (onBytes) => instantiatePart(wasm, imports, onBytes)).then((instance) => receive(instance));
+            return {};
+        },
         onRuntimeInitialized: () => startPage(moduleArgument),
         onAbort: (what) => {
             aborted = true;
-            if (program === null) showFailure('The program could not be started (' + what + '). Reload the page to try again.');
-            else showFailure('The program stopped unexpectedly (' + what + '). Reload the page to start it again.');
+            if (program === null) loading.failWith('The program could not be started (' + what + '). Reload the page to try again.');
+            else loading.failWith('The program stopped unexpectedly (' + what + '). Reload the page to start it again.');
         },
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
     };
-    import('./' + pageScript.dataset.program).then(
-        // A program that cannot start, or stops, has said so through onAbort.
-        (loaded) => loaded.default(moduleArgument).catch(() => {}),
-        () => showFailure('The program could not be loaded. Reload the page to try again.'),
-    );
+    // A program that cannot start, or stops, has said so through onAbort.
+    factory.then((create) => create(moduleArgument).catch(() => {}));
 }
 
 window.crawly = {
@@ -223,4 +256,16 @@ monochromeSwitch.checked = monochrome;
 monochromeSwitch.addEventListener('change', () => {
     location.search = monochromeSwitch.checked ? '?mono' : '';
 });
-loadProgram();
+// The first screen ends the loading, and the parts are kept for the next
+// visit once the program no longer needs the network.
+canvas.addEventListener(
+    'screendrawn',
+    () => {
+        loading.end();
+        keepForOffline();
+    },
+    { once: true },
+);
+// A page that has said already why it cannot run (the page's first script
+// did) loads nothing.
+if (element('failure').hidden) loadProgram();

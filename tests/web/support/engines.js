@@ -15,6 +15,7 @@ const { decodePng, encodePng } = require('./png.js');
 const { startDisplay, startWebKit, keyValue } = require('./webdriver.js');
 
 const ModifierKeys = [[Alt, 'Alt'], [Ctrl, 'Control'], [Meta, 'Meta'], [Shift, 'Shift']];
+const ServerAnswerWords = [/^Failed to load resource/, /^Loading module from .* was blocked because of a disallowed MIME type/, /^downloadable font: /];
 
 // touch: the driver gives real touch input; phone: it can also make the
 // page a phone's (a small touch screen at a device pixel ratio).
@@ -89,21 +90,27 @@ async function startPuppeteer(engine, options, display) {
         'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1, 'dom.w3c_touch_events.enabled': 1,
         'ui.useOverlayScrollbars': 1,
     };
+    // Puppeteer's profile lets a page opened from a disk read the files
+    // beside it; Firefox's own settings do not, and the pages are tried so.
+    const ownSettings = { 'security.fileuri.strict_origin_policy': true };
     const browser = await puppeteer.launch({
         browser: 'firefox', protocol: 'webDriverBiDi', ...shown, defaultViewport: null,
         executablePath: findOnPath(['firefox-esr', 'firefox'], 'FIREFOX', 'firefox-esr'),
-        extraPrefsFirefox: options.phone ? phonePrefs : {},
+        extraPrefsFirefox: { ...ownSettings, ...(options.phone ? phonePrefs : {}) },
     });
     return { browser, cleanUp: () => {} };
 }
 
 function puppeteerTab(engine, page) {
     const seen = [];
-    page.on('pageerror', (error) => seen.push(error.message));
-    // Chromium also says so of every file the server lacks (a favicon): the
-    // server's answer, not the page's fault.
+    // Chromium also says so of every file the server lacks (a favicon), and
+    // Firefox, as an error of the page, of a module the server answers with
+    // an error page and of a font it cannot take: the server's answer, not
+    // the page's fault.
+    const pageFault = (text) => !ServerAnswerWords.some((words) => words.test(text));
+    page.on('pageerror', (error) => pageFault(error.message) && seen.push(error.message));
     page.on('console', (message) => {
-        if (message.type() === 'error' && !message.text().startsWith('Failed to load resource')) seen.push(message.text());
+        if (message.type() === 'error' && pageFault(message.text())) seen.push(message.text());
     });
     const keyName = (name) => (engine.id === 'chromium' ? name : keyValue(name));
     return {
