@@ -44,8 +44,7 @@ const Viewport = { width: 1280, height: 1024 };
 // page listens for them.
 const GamepadThread = 'Gamepad polling';
 
-// Where a round puts its cursor.
-const CursorColumn = 40;
+// The row a round puts its cursor on.
 const CursorRow = 12;
 
 const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
@@ -215,18 +214,23 @@ function watchCursor(row, wall, blink, inputType) {
 // for nothing and the next one is given.
 const BlockedMoveMs = 500;
 
-// give(right) moves the cursor one cell right, or left once it stands right
-// of where the round put it; gives each input's latency, from its time
-// stamp to the frame that drew its effect, and from when the page got it.
+// give(right) moves the cursor one cell right or left, each time the other
+// way from the last, or than the last move a bug blocked; gives each input's
+// latency, from its time stamp to the frame that drew its effect, and from
+// when the page got it.
 async function cursorLatencies(tab, inputs, give) {
     const latencies = [];
     latencies.fromGot = [];
-    for (let blocked = 0; latencies.length < inputs; ) {
+    let right = true;
+    for (let blocked = 0; latencies.length < inputs; right = !right) {
         const column = await tab.evaluate(() => window.cursorMove.column);
         await pause(Math.random() * LatencySpreadMs);
-        await give(column <= CursorColumn);
+        await give(right);
         if (!(await tab.evaluate((from, waitMs) => window.cursorMovedFrom(from, waitMs), column, BlockedMoveMs))) {
-            if (++blocked > inputs) throw new Error('the cursor would not move');
+            if (++blocked > inputs) {
+                const seen = await tab.evaluate(() => ({ cursor: window.cursorMove, inputs: window.inputTimes.length, mode: window.crawly.controls.mode() }));
+                throw new Error('the cursor would not move: ' + JSON.stringify(seen));
+            }
             continue;
         }
         const { atMs, gotMs, drawnMs } = await tab.evaluate(() => ({ ...window.inputTimes[window.inputTimes.length - 1], drawnMs: window.cursorMove.drawnMs }));
