@@ -5,13 +5,13 @@
 // cost for the same picture.
 
 // A black page with one block the size of the cursor, blinking at the
-// cursor's rate: a timer at each turn of the phase shows or hides it, a layer
-// of its own, as the game's page blinks its cursor.
+// cursor's rate: a timer at each turn of the phase shows or hides it, as the
+// game's page blinks its cursor.
 function blinkingBlockPage({ halfMs, cellWidth, lineHeight }) {
     return `<!doctype html>
 <html><head><meta charset="utf-8"><title>Blinking block</title></head>
 <body style="margin:0;background:#000">
-<div id="block" style="position:absolute;left:500px;top:380px;width:${cellWidth}px;height:${lineHeight}px;background:#aaa;will-change:opacity"></div>
+<div id="block" style="position:absolute;left:500px;top:380px;width:${cellWidth}px;height:${lineHeight}px;background:#aaa"></div>
 <script>
 const block = document.getElementById('block');
 const halfMs = ${halfMs};
