@@ -1,13 +1,17 @@
-// The PC speaker's beep, a short square wave.
+// The PC speaker's beep, a short square wave, unless the page's sound is
+// off.
 
 const ToneHz = 800;
 const ToneSeconds = 0.12;
 const ToneVolume = 0.05;
 
-export function createBell() {
+// soundOn() tells whether the bell is to be heard.
+export function createBell(soundOn) {
     let audio = null;
+    let tones = 0;
     return {
         ring() {
+            if (!soundOn()) return;
             try {
                 audio = audio || new AudioContext();
                 const tone = audio.createOscillator();
@@ -18,9 +22,12 @@ export function createBell() {
                 tone.connect(volume).connect(audio.destination);
                 tone.start();
                 tone.stop(audio.currentTime + ToneSeconds);
+                tones++;
             } catch (error) {
                 audio = null;
             }
         },
+        // How many beeps have sounded.
+        tones: () => tones,
     };
 }

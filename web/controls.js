@@ -97,8 +97,9 @@ const StickPress = 0.5;
 // kind: "game" for the game's controls, "keys" for the text box and the
 // row of keys; running() whether the program takes keys, press(event) the
 // page's one way for a key into the program (true when the program took it),
-// inRound() whether the game is in a round.
-export function createControls({ kind, running, press, inRound }) {
+// inRound() whether the game is in a round; shownAtStart whether the controls
+// show at first, and remember(shown) keeps the switch's choice.
+export function createControls({ kind, running, press, inRound, shownAtStart, remember }) {
     const element = (id) => document.getElementById(id);
     const play = element('play');
     const controls = element('controls');
@@ -338,15 +339,16 @@ export function createControls({ kind, running, press, inRound }) {
         line.textContent = 'Gamepad \u00b7 ' + parts.join(' \u00b7 ');
     }
 
-    // Shown on a touch screen, and by the switch for anyone else.
+    // Shown as the switch was left.
     const controlsSwitch = element('touch-controls');
-    controlsSwitch.checked = matchMedia('(pointer: coarse)').matches;
+    controlsSwitch.checked = shownAtStart;
     const showControls = () => {
         controls.hidden = !controlsSwitch.checked;
         play.classList.toggle('with-controls', controlsSwitch.checked);
         if (!controlsSwitch.checked) releaseAll('pointer');
     };
     controlsSwitch.addEventListener('change', () => {
+        remember(controlsSwitch.checked);
         showControls();
         canvas.focus();
     });

@@ -1,33 +1,47 @@
 // The page around a program of the web build. It loads the program's factory
 // and hands it the operations its host calls: the frames drawn on the screen,
 // the waits that give the browser its turn, the bell, the printer's paper and
-// the end page. It says what failed when loading fails, and keeps the
-// display and controls switches. window.crawly lets tests and benchmarks read
-// back what the page shows; the program's end is a "programend" event on the
-// canvas.
+// the end page. It says what failed when loading fails, fits the screen to
+// the window, offers fullscreen, and keeps the switches (the display, the
+// screen's shape, sound, the controls), which the browser remembers. The
+// display changes while the program runs. window.crawly lets tests and
+// benchmarks read back what the page shows; the program's end is a
+// "programend" event on the canvas.
 
 import { createBell } from './bell.js';
 import { createControls } from './controls.js';
-import { displayFor } from './display.js';
-import { fitScreenToPage } from './fit.js';
+import { TextColumns, TextRows, displayFor } from './display.js';
+import { Shapes, createFit } from './fit.js';
+import { createFullscreen } from './fullscreen.js';
 import { buildGlyphs, loadScreenFont } from './glyphs.js';
 import { createKeyDoor } from './keys.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
+import { createSettings } from './settings.js';
 import { createWaits } from './waits.js';
 
 const element = (id) => document.getElementById(id);
 const pageScript = document.querySelector('script[data-program]');
-const monochrome = new URLSearchParams(location.search).has('mono');
-const display = displayFor(monochrome);
 const canvas = element('screen');
+
+// The on-screen controls are remembered for touch screens and for the rest
+// apart: one browser may be used both ways.
+const touchScreen = matchMedia('(pointer: coarse)').matches;
+const controlsSetting = touchScreen ? 'touchControls' : 'pointerControls';
+const settings = createSettings({ monochrome: false, pcShape: false, sound: true, [controlsSetting]: touchScreen });
+// ?mono in the address shows this visit on the monochrome display.
+const askedMonochrome = new URLSearchParams(location.search).has('mono');
+let display = displayFor(askedMonochrome || settings.get('monochrome'));
 
 const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, lastDrawMs: 0, presents: 0 };
 // From the program's start: its module, what its host says of the screen and
 // keys, and the parts of the page built on them.
 let program = null;
 let facts = null;
+let glyphText = null;
 let glyphs = null;
+// What the host was told of the display when the program started.
+let toldMonochrome = null;
 let screen = null;
 let waits = null;
 let door = null;
@@ -49,7 +63,7 @@ function describeExit(code, diagnostic) {
     return 'The program ended with exit status ' + code + '.';
 }
 
-const bell = createBell();
+const bell = createBell(() => settings.get('sound'));
 const printer = createPrinter({
     panel: element('printer'),
     caption: element('printer-name'),
@@ -62,7 +76,36 @@ const controls = createControls({
     running,
     press: (event) => door.press(event),
     inRound: () => program._WebGameInRound() !== 0,
+    shownAtStart: settings.get(controlsSetting),
+    remember: (shown) => settings.set(controlsSetting, shown),
 });
+
+// The screen's size from the first paint, before the program has loaded.
+let screenScale = null;
+const fit = createFit({
+    area: element('screen-area'),
+    box: element('screen-box'),
+    canvas,
+    onScale: (scale) => {
+        screenScale = scale;
+        if (screen !== null) screen.setScale(scale);
+    },
+});
+fit.setShape(settings.get('pcShape') ? Shapes.pc : Shapes.square);
+fit.setPicture(TextColumns * display.cellWidth, TextRows * display.cellHeight);
+
+// Each display's font is loaded once, when it is first shown, and its
+// glyphs are drawn once the program can say the code page's texts.
+const fonts = new Map();
+const glyphsOf = new Map();
+function fontOf(shown) {
+    if (!fonts.has(shown)) fonts.set(shown, loadScreenFont(shown));
+    return fonts.get(shown);
+}
+function glyphsFor(shown) {
+    if (!glyphsOf.has(shown)) glyphsOf.set(shown, buildGlyphs(shown, glyphText));
+    return glyphsOf.get(shown);
+}
 
 function endProgram(code, diagnostic) {
     screen.finish();
@@ -77,7 +120,10 @@ function endProgram(code, diagnostic) {
 // What the host calls (console/host/web/web_page.h), all of it after the
 // program's runtime has started.
 const operations = {
-    monochrome,
+    get monochrome() {
+        toldMonochrome = display.monochrome;
+        return toldMonochrome;
+    },
     present: (cells, column, row, visible) => screen.present(cells, column, row, visible),
     bell: () => bell.ring(),
     openPrinter: (name) => printer.open(name),
@@ -93,9 +139,11 @@ const operations = {
 // runtime is up and before its main starts.
 function startPage(instance) {
     facts = JSON.parse(instance.UTF8ToString(instance._WebHostPageFacts()));
-    glyphs = buildGlyphs(display, (code) => instance.UTF8ToString(instance._WebHostGlyphText(code)));
-    screen = createScreen({ canvas, cursorLayer: element('cursor'), display, monochrome, facts, glyphs, stats });
-    fitScreenToPage({ area: element('screen-area'), play: element('play'), canvas, screen });
+    glyphText = (code) => instance.UTF8ToString(instance._WebHostGlyphText(code));
+    glyphs = glyphsFor(display);
+    screen = createScreen({ canvas, cursorLayer: element('cursor'), display, facts, glyphs, stats });
+    if (screenScale !== null) screen.setScale(screenScale);
+    fit.setPicture(screen.width, screen.height);
     waits = createWaits({ framePending: () => screen.changePending(), frameMs: facts.frameIntervalMs });
     door = createKeyDoor(instance, facts);
     program = instance;
@@ -118,10 +166,9 @@ function fetchFiles(instance) {
 }
 
 // The glyphs are drawn from the font, so the program waits for it.
-const fontLoaded = loadScreenFont(display);
 function awaitFont(instance) {
     instance.addRunDependency('font');
-    fontLoaded.then(
+    fontOf(display).then(
         () => instance.removeRunDependency('font'),
         () => showFailure('The screen font could not be loaded. Reload the page to try again.'),
     );
@@ -143,6 +190,66 @@ function loadProgram() {
     );
 }
 
+// The other display, at once: the program runs on with the same cells, and
+// goes on seeing the display it started on, as a program of the PC's asked
+// its adapter once. A font that cannot be loaded leaves the display as it is.
+const monochromeSwitch = element('monochrome');
+let displayChanges = 0;
+function showOn(monochrome) {
+    const change = ++displayChanges;
+    const next = displayFor(monochrome);
+    fontOf(next).then(
+        () => {
+            if (change !== displayChanges) return;
+            display = next;
+            if (screen !== null) {
+                glyphs = glyphsFor(display);
+                screen.setDisplay(display, glyphs);
+            }
+            fit.setPicture(TextColumns * display.cellWidth, TextRows * display.cellHeight);
+        },
+        () => {
+            fonts.delete(next);
+            if (change !== displayChanges) return;
+            monochromeSwitch.checked = display.monochrome;
+            settings.set('monochrome', display.monochrome);
+        },
+    );
+}
+
+// The address no longer asks for a display once the switch has chosen one.
+function forgetAskedDisplay() {
+    if (!askedMonochrome) return;
+    try {
+        const address = new URL(location.href);
+        address.searchParams.delete('mono');
+        history.replaceState(history.state, '', address.href);
+    } catch (error) {
+        // A page whose address cannot be changed keeps it.
+    }
+}
+
+const switches = {
+    monochrome: (on) => {
+        forgetAskedDisplay();
+        showOn(on);
+    },
+    pcShape: (on) => fit.setShape(on ? Shapes.pc : Shapes.square),
+    sound: () => {},
+};
+const switchIds = { monochrome: 'monochrome', pcShape: 'pc-shape', sound: 'sound' };
+for (const [name, id] of Object.entries(switchIds)) {
+    const box = element(id);
+    box.checked = name === 'monochrome' ? display.monochrome : settings.get(name);
+    box.addEventListener('change', () => {
+        settings.set(name, box.checked);
+        switches[name](box.checked);
+        canvas.focus();
+    });
+}
+
+const fullscreen = createFullscreen({ button: element('fullscreen'), note: element('fullscreen-note'), canvas });
+
 window.crawly = {
     // What the canvas shows: the cells as bytes, and the cursor.
     screen: () => (screen !== null ? screen.shown() : { cells: [], cursor: {}, valid: false }),
@@ -153,7 +260,18 @@ window.crawly = {
     // The program can be called: it has started and not ended.
     running,
     printer: () => printer.printed(),
-    display: { monochrome, cellWidth: display.cellWidth, cellHeight: display.cellHeight, cursorLines: display.cursorLines },
+    // The display shown now, and the one the program was told of at its
+    // start (null before).
+    get display() {
+        const { monochrome, cellWidth, cellHeight, cursorLines } = display;
+        return { monochrome, cellWidth, cellHeight, cursorLines };
+    },
+    programMonochrome: () => toldMonochrome,
+    // The screen's fit: its size in device pixels, the ratio, the shape and
+    // whether the scale is whole.
+    fit: () => fit.fitted(),
+    fullscreen,
+    bellTones: () => bell.tones(),
     controls,
     // Every pause the program asked for so far, in milliseconds.
     askedDelayMs: () => program._WebHostAskedDelayMs(),
@@ -168,11 +286,6 @@ canvas.addEventListener('blur', showFocus);
 canvas.addEventListener('mousedown', () => canvas.focus());
 focusNote.addEventListener('click', () => canvas.focus());
 element('restart').addEventListener('click', () => location.reload());
-const monochromeSwitch = element('monochrome');
-monochromeSwitch.checked = monochrome;
-monochromeSwitch.addEventListener('change', () => {
-    location.search = monochromeSwitch.checked ? '?mono' : '';
-});
 canvas.focus();
 showFocus();
 loadProgram();

@@ -2,12 +2,14 @@
 // What the console probe's page looks like in screenshots: the glyphs of the
 // VGA font with the ninth column of the line characters, every colour pair,
 // blinking text and the underline cursor in both phases, and the same probe
-// as a monochrome display shows it.
+// as a monochrome display shows it, from the start or switched to while it
+// runs.
 
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { useBrowser, openProbe, waitForScreen } = require('./support/browser.js');
 const { VgaColours, MonoColours, shootScreen, blurredPixels } = require('./support/screen_checks.js');
+const { WholeScaleWindow } = require('./support/screen_fit.js');
 
 const GlyphLeft = 2;
 const GlyphTop = 2;
@@ -34,7 +36,7 @@ function cellPicture(shot, [column, row], display, lit) {
 }
 
 test('the glyphs and colours show as the VGA drew them', async () => {
-    const page = await openProbe(shared.session);
+    const page = await openProbe(shared.session, '', { viewport: WholeScaleWindow });
     const shot = await shootScreen(page, Vga);
     assert.ok(Number.isInteger(shot.scale), 'whole pixels');
     assert.deepEqual(blurredPixels(shot, VgaColours), []);
@@ -120,7 +122,7 @@ test('blinking text and the underline cursor turn on and off in screenshots half
 });
 
 test('?mono shows the probe as a monochrome display: the MDA font and its attribute rules', async () => {
-    const page = await openProbe(shared.session, '?mono');
+    const page = await openProbe(shared.session, '?mono', { viewport: WholeScaleWindow });
     const screen = await waitForScreen(page, (s) => s.text(3, 40, 43) === 'MONO', 'MONO, as IsMonochrome answers');
     assert.equal(screen.text(3, 40, 45), 'MONO  ');
     assert.equal(await page.$eval('#monochrome', (box) => box.checked), true, 'the switch shows the display');
@@ -148,11 +150,27 @@ test('?mono shows the probe as a monochrome display: the MDA font and its attrib
     await page.close();
 });
 
-test('the monochrome switch reloads the page as the other display', async () => {
-    const page = await openProbe(shared.session);
-    await Promise.all([page.waitForNavigation(), page.click('#monochrome')]);
-    await page.waitForFunction(() => window.crawly && window.crawly.screen().valid, { timeout: 20000 });
-    await waitForScreen(page, (s) => s.text(3, 40, 43) === 'MONO', 'MONO after the switch');
-    assert.match(page.url(), /\?mono$/);
-    await page.close();
+test('the monochrome switch shows the other display at once, and the probe runs on as it started', async () => {
+    const context = await shared.session.browser.createBrowserContext();
+    const page = await openProbe({ ...shared.session, browser: context }, '', { viewport: WholeScaleWindow });
+    await page.evaluate(() => {
+        window.sameVisit = true;
+    });
+    const canvasHeight = () => page.$eval('#screen', (canvas) => canvas.height);
+    for (const [monochrome, lines, display, colours] of [[true, 350, Mda, Object.values(MonoColours)], [false, 400, Vga, VgaColours]]) {
+        await page.click('#monochrome');
+        await page.waitForFunction((wanted) => window.crawly.display.monochrome === wanted, { timeout: 20000 }, monochrome);
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await waitForScreen(page, (s) => s.text(3, 40, 45) === 'COLOUR', 'COLOUR still: the probe asked at its start');
+        assert.equal(await canvasHeight(), lines);
+        await page.keyboard.press('z');
+        await waitForScreen(page, (s) => s.text(24, 1, 39).trimEnd() === 'KEY 122', 'the probe taking keys');
+        const shot = await shootScreen(page, display);
+        assert.equal(shot.png.height / shot.scale, lines);
+        assert.deepEqual(blurredPixels(shot, colours), [], monochrome ? 'monochrome' : 'colour');
+    }
+    assert.equal(await page.evaluate(() => window.sameVisit), true, 'the page was not loaded again');
+    assert.equal(await page.evaluate(() => window.crawly.programMonochrome()), false);
+    assert.deepEqual(page.problems, []);
+    await context.close();
 });

@@ -23,7 +23,12 @@ function findChromium() {
     throw new Error('no chromium on PATH: install Debian\'s chromium or set CHROMIUM');
 }
 
-async function startBrowser() {
+// options.deviceScaleFactor starts the browser as on a display of that many
+// device pixels per CSS pixel, which is also what a browser zoom does; a
+// page's viewport given deviceScaleFactor 0 keeps it. (A viewport's own
+// deviceScaleFactor is an emulation, which lays the page out and snaps its
+// boxes in CSS pixels, as no display does.)
+async function startBrowser(options = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-chromium-'));
     const args = [
         '--headless',
@@ -35,6 +40,7 @@ async function startBrowser() {
         '--disable-sync',
         '--user-data-dir=' + profile,
     ];
+    if (options.deviceScaleFactor) args.push('--force-device-scale-factor=' + options.deviceScaleFactor);
     // Chromium will not start as root with its sandbox; users never run it so.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, defaultViewport: null });
@@ -125,9 +131,9 @@ async function pressKeys(page, keys) {
     for (const key of keys) await page.keyboard.press(key);
 }
 
-// The console probe's page, once it waits for keys.
-async function openProbe(session, query = '') {
-    const page = await openPage(session, 'cmake/test-pages/console-probe.html' + query);
+// The console probe's page, once it waits for keys; options as openPage's.
+async function openProbe(session, query = '', options = {}) {
+    const page = await openPage(session, 'cmake/test-pages/console-probe.html' + query, options);
     await waitForScreen(page, (screen) => screen.text(24, 1, 3) === 'KEY', 'the probe');
     return page;
 }
