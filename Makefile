@@ -112,7 +112,7 @@ web-test-tools: web
 test-web: web-test-tools
 	$(WEB_TEST_ENV) node --test --test-concurrency=2 tests/web/
 
-# The five web figures; WEB_BENCH_ROUND_SECONDS and WEB_BENCH_IDLE_SECONDS
+# The web figures; WEB_BENCH_ROUND_SECONDS and WEB_BENCH_IDLE_SECONDS
 # set how long the round and the idle prompt are measured (20 and 10).
 bench-web: web-test-tools
 	@$(WEB_TEST_ENV) node bench/web/web_bench.js

@@ -8,9 +8,10 @@ const ToneVolume = 0.05;
 // soundOn() tells whether the bell is to be heard.
 export function createBell(soundOn) {
     let audio = null;
-    let tones = 0;
+    const counts = { rings: 0, tones: 0 };
     return {
         ring() {
+            counts.rings++;
             if (!soundOn()) return;
             try {
                 audio = audio || new AudioContext();
@@ -22,12 +23,12 @@ export function createBell(soundOn) {
                 tone.connect(volume).connect(audio.destination);
                 tone.start();
                 tone.stop(audio.currentTime + ToneSeconds);
-                tones++;
+                counts.tones++;
             } catch (error) {
                 audio = null;
             }
         },
-        // How many beeps have sounded.
-        tones: () => tones,
+        // How many times the bell was rung, and how many beeps sounded.
+        counts: () => ({ ...counts }),
     };
 }

@@ -244,7 +244,8 @@ for (const [name, id] of Object.entries(switchIds)) {
     box.addEventListener('change', () => {
         settings.set(name, box.checked);
         switches[name](box.checked);
-        canvas.focus();
+        // The keys go back to the screen, and the page stays where it is.
+        canvas.focus({ preventScroll: true });
     });
 }
 
@@ -271,7 +272,7 @@ window.crawly = {
     // whether the scale is whole.
     fit: () => fit.fitted(),
     fullscreen,
-    bellTones: () => bell.tones(),
+    bell: () => bell.counts(),
     controls,
     // Every pause the program asked for so far, in milliseconds.
     askedDelayMs: () => program._WebHostAskedDelayMs(),

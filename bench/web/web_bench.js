@@ -15,11 +15,16 @@
 //   web-idle-cpu        the page's script time over wall time while the prompt
 //                       waits for a key
 //   web-size-kb         what a first visit to the game's page transfers
+//   web-screen-share    the least, over a table of desktop, laptop, tablet
+//                       and phone windows, of the screen's width over the
+//                       width of the largest box of the screen's shape that
+//                       fits the window; each window's beside it
 // Run by make bench-web.
 
 const path = require('path');
 const { startBrowser, openPage, readScreen, waitForScreen } = require('../../tests/web/support/browser.js');
 const { phoneViewport, openOnPhone, middleOf } = require('../../tests/web/support/touch.js');
+const { ViewportTable, ScreenShareGoal, fitSettled, screenShare } = require('../../tests/web/support/screen_fit.js');
 
 const RoundSeconds = Number(process.env.WEB_BENCH_ROUND_SECONDS || 20);
 const IdleSeconds = Number(process.env.WEB_BENCH_IDLE_SECONDS || 10);
@@ -227,6 +232,22 @@ async function measureFirstVisit(session) {
     report('web-size-kb', (bytes / 1024).toFixed(0), `at most 1500; ${files.sort().join(', ')}`);
 }
 
+// The game's page as a first visit shows it in each window, the phones' and
+// the tablet's as touch screens with the page's controls.
+async function measureScreenShare(session) {
+    const shares = [];
+    for (const { name, viewport } of ViewportTable) {
+        const page = await openPage(session, 'index.html', { viewport });
+        await waitForScreen(page, promptWaiting, 'the prompt');
+        await fitSettled(page);
+        shares.push({ name, share: (await screenShare(page)).share });
+        await page.close();
+    }
+    const least = Math.min(...shares.map(({ share }) => share));
+    report('web-screen-share', least.toFixed(3),
+        `at least ${ScreenShareGoal}; ` + shares.map(({ name, share }) => `${name} ${share.toFixed(3)}`).join(', '));
+}
+
 async function main() {
     const session = await startBrowser();
     try {
@@ -235,6 +256,7 @@ async function main() {
         await measureTouchLatency(session);
         await measureIdleCpu(session);
         await measureFirstVisit(session);
+        await measureScreenShare(session);
     } finally {
         await session.close();
     }

@@ -10,7 +10,7 @@ const { test } = require('node:test');
 const { startBrowser, openPage, waitForScreen } = require('./support/browser.js');
 const { VgaColours, shootCanvas, crispProblems } = require('./support/screen_checks.js');
 const { titleShown } = require('./support/game_checks.js');
-const { ViewportTable, ScreenShareGoal, screenShare } = require('./support/screen_fit.js');
+const { ViewportTable, ScreenShareGoal, fitSettled, screenShare } = require('./support/screen_fit.js');
 
 // Chromium's zoom steps from 50 % to 300 %; a zoom is a device pixel ratio
 // to the page (90 % is 0.8999999761581421). Beside them, ratios of phones
@@ -34,18 +34,6 @@ async function onDisplay(ratio, fn) {
 }
 
 const onRatio = (viewport) => ({ ...viewport, deviceScaleFactor: 0 });
-// Waits until the fit has followed the window and the device pixel ratio.
-async function fitSettled(page) {
-    await page.waitForFunction(() => {
-        const fitted = window.crawly.fit();
-        const rect = document.getElementById('screen').getBoundingClientRect();
-        return fitted !== null && fitted.ratio === window.devicePixelRatio &&
-            Math.abs(rect.width * fitted.ratio - fitted.width) < 0.5 && Math.abs(rect.height * fitted.ratio - fitted.height) < 0.5;
-    }, { timeout: 20000, polling: 'raf' });
-    // Two frames, so that what the fit set has been painted.
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-}
-
 function checkCrisp(shot, what) {
     for (const edge of ['left', 'right', 'top', 'bottom'])
         assert.ok(shot[edge].off < EdgeSlack, `${what}: the canvas's ${edge} edge is ${shot[edge].off} from a device pixel`);

@@ -24,6 +24,18 @@ const WholeScaleWindow = { width: 1460, height: 880 };
 // The least share of the largest box the screen is to take.
 const ScreenShareGoal = 0.85;
 
+// Waits until the fit has followed the window and the device pixel ratio.
+async function fitSettled(page) {
+    await page.waitForFunction(() => {
+        const fitted = window.crawly.fit();
+        const rect = document.getElementById('screen').getBoundingClientRect();
+        return fitted !== null && fitted.ratio === window.devicePixelRatio &&
+            Math.abs(rect.width * fitted.ratio - fitted.width) < 0.5 && Math.abs(rect.height * fitted.ratio - fitted.height) < 0.5;
+    }, { timeout: 20000, polling: 'raf' });
+    // Two frames, so that what the fit set has been painted.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 // The screen's width over the width of the largest box of its shape (its
 // pixels' own, or the PC's 4:3) that fits the window, with what it is made
 // of.
@@ -37,4 +49,4 @@ function screenShare(page) {
     });
 }
 
-module.exports = { ViewportTable, WholeScaleWindow, ScreenShareGoal, screenShare };
+module.exports = { ViewportTable, WholeScaleWindow, ScreenShareGoal, fitSettled, screenShare };
