@@ -91,10 +91,12 @@ PORT ?=
 serve: web
 	@node tools/serve_web.js $(WEB_DIR) $(PORT)
 
-# The browser tests and benchmarks drive Debian's chromium with the exact
-# puppeteer-core of tests/web/package.json, installed with npm beside the web
-# build; they compare the pages with the native build's title screen table
-# and record cards.
+# The browser tests and benchmarks drive three engines: Debian's chromium and
+# firefox-esr through the exact puppeteer-core of tests/web/package.json
+# (installed with npm beside the web build), and WebKit through Debian's
+# webkit2gtk-driver on an Xvfb display of its own. They compare the pages
+# with the native build's title screen table and record cards.
+# CRAWLY_ENGINES picks some of chromium, firefox and webkit; all by default.
 WEB_NODE_DIR = $(WEB_DIR)/cmake/node
 WEB_TEST_ENV = NODE_PATH=$(abspath $(WEB_NODE_DIR))/node_modules CRAWLY_SITE_DIR=$(abspath $(WEB_DIR)) \
     CRAWLY_TITLE_SCREEN=$(abspath $(WEB_DIR))/cmake/title_screen.json CRAWLY_NATIVE_BUILD=$(abspath $(BUILD_DIR))
@@ -109,11 +111,15 @@ web-test-tools: web
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target title-screen-table record-card
 	@$(BUILD_DIR)/title-screen-table > $(WEB_DIR)/cmake/title_screen.json
 
+# Each test file runs its engines one after the other; WEB_TEST_FILES files
+# run side by side.
+WEB_TEST_FILES ?= 3
 test-web: web-test-tools
-	$(WEB_TEST_ENV) node --test --test-concurrency=2 tests/web/
+	$(WEB_TEST_ENV) node --test --test-concurrency=$(WEB_TEST_FILES) tests/web/
 
-# The web figures; WEB_BENCH_ROUND_SECONDS and WEB_BENCH_IDLE_SECONDS
-# set how long the round and the idle prompt are measured (20 and 10).
+# The web figures, the round's in each engine; WEB_BENCH_ROUND_SECONDS and
+# WEB_BENCH_IDLE_SECONDS set how long the round and the idle prompt are
+# measured (20 and 10).
 bench-web: web-test-tools
 	@$(WEB_TEST_ENV) node bench/web/web_bench.js
 

@@ -2,13 +2,11 @@
 // into a pseudo-terminal: the mean wall time of a tick over the mean of the
 // pauses the tick asked for.
 //
-// The nominal of a tick is counted, not estimated: the linker sends every
-// call of the console's DelayMs and DelayUntilKey (--wrap, see
-// CMakeLists.txt) through counting wrappers, which add up the milliseconds
-// the pauses lasted by the game's clock and call the real ones. That covers
-// PollKeys' 1 ms pauses, however many polls its random draw gave, and the
-// slow-down pause after every turn, and it leaves the round's random draws
-// and its calls exactly as in the game.
+// The nominal of a tick is counted, not estimated: the console adds up the
+// milliseconds every DelayMs and DelayUntilKey lasted by the game's clock
+// (Console.AskedPauseMs). That covers PollKeys' 1 ms pauses, however many
+// polls its random draw gave, and the slow-down pause after every turn, and
+// it leaves the round's random draws and its calls exactly as in the game.
 
 #include <unistd.h>
 
@@ -26,27 +24,6 @@ constexpr int PaceTicks = 300;
 constexpr int PaceBugs = 24;
 // A bare Escape is taken after the key decoder's timeout, a tick or so.
 constexpr int EscapeTickLimit = 20;
-
-static uint64_t AskedMs = 0;
-
-// Not static: the linker must find them under the names --wrap gives them.
-void CountedDelayMs(unsigned milliseconds) asm("__wrap__Z7DelayMsj");
-void ConsoleDelayMs(unsigned milliseconds) asm("__real__Z7DelayMsj");
-unsigned CountedDelayUntilKey(unsigned milliseconds) asm("__wrap__Z13DelayUntilKeyj");
-unsigned ConsoleDelayUntilKey(unsigned milliseconds) asm("__real__Z13DelayUntilKeyj");
-
-void CountedDelayMs(unsigned milliseconds)
-{
-    AskedMs += milliseconds;
-    ConsoleDelayMs(milliseconds);
-}
-
-unsigned CountedDelayUntilKey(unsigned milliseconds)
-{
-    const unsigned passed = ConsoleDelayUntilKey(milliseconds);
-    AskedMs += passed;
-    return passed;
-}
 
 struct TickTiming {
     int64_t WallNs = 0;
@@ -68,13 +45,13 @@ int main()
     ticks.reserve(PaceTicks);
     const uint64_t bytesBefore = terminal.BytesShown;
     for (int tick = 0; tick < PaceTicks; ++tick) {
-        const uint64_t askedBefore = AskedMs;
+        const uint64_t askedBefore = Console.AskedPauseMs;
         const int64_t startNs = BenchNowNs();
         if (PlayTick()) {
             Report("round-pace: the round ended before its Escape was typed");
             ExitProgram(1);
         }
-        ticks.push_back(TickTiming{BenchNowNs() - startNs, AskedMs - askedBefore});
+        ticks.push_back(TickTiming{BenchNowNs() - startNs, Console.AskedPauseMs - askedBefore});
     }
 
     const uint64_t bytesShown = terminal.BytesShown - bytesBefore;

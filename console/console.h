@@ -40,6 +40,10 @@ struct ConsoleRecord {
     uint8_t CursorEndLine = 7;
     bool OutputFailed = false;    // the host could not show the screen any more
     bool RuntimeMemoryOut = false;  // the C++ runtime could not supply memory; the program is ending
+    // Every pause DelayMs and DelayUntilKey made, in milliseconds: the pace
+    // the program asked for, which the benchmarks set against the time it
+    // took. ResetConsole, or a benchmark, sets it back to 0.
+    uint64_t AskedPauseMs = 0;
 };
 
 extern ConsoleRecord Console;

@@ -45,6 +45,7 @@ uint8_t ReadKeyByte()
 void DelayMs(unsigned milliseconds)
 {
     Console.IdleMisses = 0;
+    Console.AskedPauseMs += milliseconds;
     PresentScreen();
     HostDelayMs(milliseconds);
 }
@@ -53,7 +54,9 @@ unsigned DelayUntilKey(unsigned milliseconds)
 {
     Console.IdleMisses = 0;
     PresentScreen();
-    return HostDelayUntilKey(milliseconds);
+    const unsigned pauses = HostDelayUntilKey(milliseconds);
+    Console.AskedPauseMs += pauses;
+    return pauses;
 }
 
 uint16_t RandomBelow(uint16_t n) { return HostRandomBelow(n); }

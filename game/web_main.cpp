@@ -1,5 +1,6 @@
 #include <emscripten/emscripten.h>
 
+#include "console/console.h"
 #include "game/game_state.h"
 #include "game/program_start.h"
 
@@ -10,3 +11,6 @@ int main() { RunProgram(); }
 // round while bugs are on the playfield, the bug-count prompt otherwise (the
 // prompt sets the count to 0 before it waits for the answer).
 extern "C" EMSCRIPTEN_KEEPALIVE int WebGameInRound() { return GameState.BugCount > 0 ? 1 : 0; }
+
+// The benchmarks set the pauses a round asked for against the time it took.
+extern "C" EMSCRIPTEN_KEEPALIVE double WebGameAskedPauseMs() { return double(Console.AskedPauseMs); }

@@ -17,7 +17,7 @@ packages_for() {
         bench) echo "libbenchmark-dev libncurses-dev" ;;
         fuzz) echo "clang" ;;
         web) echo "make cmake emscripten fonts-pc" ;;
-        browser) echo "chromium" ;;
+        browser) echo "chromium firefox-esr webkit2gtk-driver xvfb" ;;
         *) return 1 ;;
     esac
 }

@@ -18,7 +18,9 @@ const ContentTypes = {
     '.png': 'image/png',
 };
 
-function handle(root, request, response) {
+// answer(path, bytes), when given, may serve something else for a path:
+// { status, bytes } instead of the file's bytes (null for a missing file).
+function handle(root, answer, request, response) {
     let relative;
     try {
         relative = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -32,11 +34,13 @@ function handle(root, request, response) {
         response.writeHead(403).end();
         return;
     }
-    fs.readFile(file, (error, bytes) => {
-        if (error) {
-            response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+    fs.readFile(file, (error, found) => {
+        const given = (answer && answer(relative, error ? null : found)) || { status: error ? 404 : 200, bytes: found };
+        if (given.status !== 200) {
+            response.writeHead(given.status, { 'Content-Type': 'text/plain' }).end('not found\n');
             return;
         }
+        const bytes = given.bytes;
         const type = ContentTypes[path.extname(file)] || 'application/octet-stream';
         response.writeHead(200, { 'Content-Type': type, 'Content-Length': bytes.length, 'Cache-Control': 'no-cache' });
         response.end(request.method === 'HEAD' ? undefined : bytes);
@@ -44,10 +48,10 @@ function handle(root, request, response) {
 }
 
 // Resolves to { port, close } once the server listens on port (0: any free).
-function startServer(folder, port) {
+function startServer(folder, port, answer = null) {
     const root = path.resolve(folder);
     return new Promise((resolve, reject) => {
-        const server = http.createServer((request, response) => handle(root, request, response));
+        const server = http.createServer((request, response) => handle(root, answer, request, response));
         server.on('error', reject);
         server.listen(port, '127.0.0.1', () => {
             resolve({ port: server.address().port, close: () => new Promise((done) => server.close(done)) });

@@ -13,6 +13,7 @@ export function createBell(soundOn) {
         ring() {
             counts.rings++;
             if (!soundOn()) return;
+            counts.tones++;
             try {
                 audio = audio || new AudioContext();
                 const tone = audio.createOscillator();
@@ -23,12 +24,12 @@ export function createBell(soundOn) {
                 tone.connect(volume).connect(audio.destination);
                 tone.start();
                 tone.stop(audio.currentTime + ToneSeconds);
-                counts.tones++;
             } catch (error) {
                 audio = null;
             }
         },
-        // How many times the bell was rung, and how many beeps sounded.
+        // How many times the bell was rung, and how many of them were to be
+        // heard (a browser without audio hears none).
         counts: () => ({ ...counts }),
     };
 }

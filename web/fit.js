@@ -37,6 +37,27 @@ export function fitScreen({ width, height, ratio, pictureWidth, pictureHeight, s
     return { width: Math.max(1, Math.floor(boxWidth + Slack)), height: Math.max(1, Math.floor(boxHeight + Slack)), whole: false };
 }
 
+// How far from where it would be centred the screen may go to find a CSS
+// pixel that is also a device pixel.
+const PlaceReach = 8;
+
+// Where on the page, in CSS pixels, the screen's edge goes in a place that
+// begins at start and has spare CSS pixels beside the screen, wanted that far
+// in: a whole CSS pixel that is also a whole device pixel near it where there
+// is one (some ways of drawing a page snap boxes to CSS pixels), otherwise the
+// device pixel nearest it.
+function placeOnPixels(start, spare, wanted, ratio) {
+    const within = (at) => at >= start - Slack && at <= start + Math.max(0, spare) + Slack;
+    const ideal = start + wanted;
+    for (let step = 0; step <= PlaceReach; step++) {
+        for (const at of [Math.round(ideal) - step, Math.round(ideal) + step]) {
+            const device = at * ratio;
+            if (within(at) && Math.abs(device - Math.round(device)) < Slack) return at;
+        }
+    }
+    return Math.round(ideal * ratio) / ratio;
+}
+
 // area: the screen's place, whose size alone decides the fit; box: what holds
 // the canvas and its layers, placed in the area; onScale({ x, y, ratio }) is
 // told the device pixels each screen pixel takes across and down.
@@ -49,19 +70,19 @@ export function createFit({ area, box, canvas, onScale }) {
     function fit() {
         const ratio = window.devicePixelRatio || 1;
         watchRatio(ratio);
-        const width = area.clientWidth;
-        const height = area.clientHeight;
+        // The place's own size, not the whole pixels clientWidth rounds to.
+        const place = area.getBoundingClientRect();
+        const { width, height } = place;
         if (width <= 0 || height <= 0 || picture.width === 0) return;
         const size = fitScreen({ width, height, ratio, pictureWidth: picture.width, pictureHeight: picture.height, shape });
         // The area's corner on the page, where the page is not scrolled.
-        const place = area.getBoundingClientRect();
         const pageLeft = place.left + window.scrollX;
         const pageTop = place.top + window.scrollY;
         const atTop = ['start', 'flex-start'].includes(getComputedStyle(area).alignItems);
-        const spareWidth = width * ratio - size.width;
-        const spareHeight = height * ratio - size.height;
-        const left = Math.round(pageLeft * ratio + spareWidth / 2) / ratio - pageLeft;
-        const top = Math.round(pageTop * ratio + (atTop ? 0 : spareHeight / 2)) / ratio - pageTop;
+        const spareWidth = width - size.width / ratio;
+        const spareHeight = height - size.height / ratio;
+        const left = placeOnPixels(pageLeft, spareWidth, spareWidth / 2, ratio) - pageLeft;
+        const top = placeOnPixels(pageTop, spareHeight, atTop ? 0 : spareHeight / 2, ratio) - pageTop;
         Object.assign(box.style, { left: left + 'px', top: top + 'px' });
         canvas.style.width = size.width / ratio + 'px';
         canvas.style.height = size.height / ratio + 'px';

@@ -274,8 +274,9 @@ window.crawly = {
     fullscreen,
     bell: () => bell.counts(),
     controls,
-    // Every pause the program asked for so far, in milliseconds.
-    askedDelayMs: () => program._WebHostAskedDelayMs(),
+    // Every pause the game asked for so far, in milliseconds, as its console
+    // counts them.
+    askedDelayMs: () => program._WebGameAskedPauseMs(),
 };
 
 const focusNote = element('focus-note');

@@ -1,9 +1,11 @@
 'use strict';
-// The web build's figures, measured on the real pages in headless Chromium,
-// each printed on a line of its own as "name: value (goal: ...)":
+// The web build's figures, measured on the real pages, each printed on a
+// line of its own as "name: value (goal: ...)". In each browser engine
+// (-chromium, -firefox, -webkit after the name):
 //   web-pace            a 24-bug round's wall time over the pauses it asked for
 //   web-frames          frames drawn a second during that round, and how many
 //                       of them changed nothing
+// In headless Chromium, whose own protocol measures them:
 //   web-key-latency-ms  from a key event at the prompt to the canvas drawn
 //                       with its effect, the median
 //   web-touch-latency-ms  from a touch-start on the direction pad in a round,
@@ -22,8 +24,9 @@
 // Run by make bench-web.
 
 const path = require('path');
-const { startBrowser, openPage, readScreen, waitForScreen } = require('../../tests/web/support/browser.js');
-const { phoneViewport, openOnPhone, middleOf } = require('../../tests/web/support/touch.js');
+const { startBrowser, openPage, readScreen, waitFor, waitForScreen, middleOf } = require('../../tests/web/support/browser.js');
+const { Engines, chosenEngines } = require('../../tests/web/support/engines.js');
+const { phoneViewport, openOnPhone } = require('../../tests/web/support/touch.js');
 const { ViewportTable, ScreenShareGoal, fitSettled, screenShare } = require('../../tests/web/support/screen_fit.js');
 
 const RoundSeconds = Number(process.env.WEB_BENCH_ROUND_SECONDS || 20);
@@ -55,8 +58,8 @@ async function openGame(session) {
 
 async function measureRound(session) {
     const page = await openGame(session);
-    await page.keyboard.type('24');
-    await page.keyboard.press('Enter');
+    await page.type('24');
+    await page.press('Enter');
     await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
     // The round's first frames and its first pause deadline behind it.
     await pause(1000);
@@ -70,13 +73,14 @@ async function measureRound(session) {
     const first = await sample();
     await pause(RoundSeconds * 1000);
     const last = await sample();
-    await page.keyboard.press('Escape');
+    await page.press('Escape');
     await waitForScreen(page, promptWaiting, 'the title screen after the round');
     await page.close();
     const wallMs = last.nowMs - first.nowMs;
-    report('web-pace', ((last.nowMs - first.nowMs) / (last.askedMs - first.askedMs)).toFixed(3), 'at most 1.01');
+    const engine = '-' + session.engine.id;
+    report('web-pace' + engine, ((last.nowMs - first.nowMs) / (last.askedMs - first.askedMs)).toFixed(3), 'at most 1.01');
     report(
-        'web-frames',
+        'web-frames' + engine,
         ((last.frames - first.frames) / (wallMs / 1000)).toFixed(1),
         `at least 55 a second, none without a change; ${last.idleFrames - first.idleFrames} drawn without one`,
     );
@@ -92,7 +96,7 @@ async function measureKeyLatency(session) {
     for (let key = 0; key < LatencyKeys; key++) {
         const typing = key % 2 === 0;
         const framesBefore = (await readScreen(page)).frames;
-        await page.keyboard.press(typing ? '1' : 'Backspace');
+        await page.press(typing ? '1' : 'Backspace');
         await waitForScreen(
             page,
             (screen) => screen.frames > framesBefore && screen.text(PromptRow, AnswerColumn, AnswerColumn) === (typing ? '1' : ' '),
@@ -112,8 +116,8 @@ async function measureKeyLatency(session) {
 async function measureTouchLatency(session) {
     const page = await openOnPhone(session, 'index.html');
     await waitForScreen(page, promptWaiting, 'the prompt');
-    await page.keyboard.type('1');
-    await page.keyboard.press('Enter');
+    await page.type('1');
+    await page.press('Enter');
     await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
     const pad = {
         Right: await middleOf(page, '#controls button[aria-label="Right"]'),
@@ -138,9 +142,8 @@ async function measureTouchLatency(session) {
     for (let touch = 0; touch < LatencyKeys; touch++) {
         const right = touch % 2 === 0;
         const { x, y } = pad[right ? 'Right' : 'Left'];
-        await page.touchscreen.tap(x, y);
-        await page.waitForFunction((column) => window.cursor.column === column, { timeout: 20000, polling: 'raf' },
-            right ? CursorColumn + 1 : CursorColumn);
+        await page.tap(x, y);
+        await waitFor(page, 'the cursor moved', (column) => window.cursor.column === column, right ? CursorColumn + 1 : CursorColumn);
         const { atMs, gotMs, movedMs } = await page.evaluate(() => ({ ...window.touches[window.touches.length - 1], movedMs: window.cursor.movedMs }));
         latencies.push(movedMs - atMs);
         pageLatencies.push(movedMs - gotMs);
@@ -158,8 +161,9 @@ async function measureTouchLatency(session) {
 // A page of one button and a canvas redrawn every frame, nothing else: the
 // median of how long after a touch-start's own time the page gets it.
 async function touchHoldOfAnimatingPage(session) {
-    const page = await session.browser.newPage();
-    await page.setViewport(phoneViewport());
+    const tab = await session.newTab();
+    await tab.setViewport(phoneViewport());
+    const page = tab.page;
     await page.setContent('<button style="width:200px;height:200px">x</button><canvas width="100" height="100"></canvas>');
     await page.evaluate(() => {
         window.touchHolds = [];
@@ -178,7 +182,7 @@ async function touchHoldOfAnimatingPage(session) {
         await page.waitForFunction((count) => window.touchHolds.length === count, { timeout: 20000 }, touch + 1);
     }
     const holds = await page.evaluate(() => window.touchHolds);
-    await page.close();
+    await tab.close();
     return median(holds);
 }
 
@@ -193,7 +197,8 @@ async function rendererCpuSeconds(session) {
 // JavaScript. Showing the blinking cursor is the browser's, as a terminal's
 // cursor is the terminal's; its cost is given beside the figure.
 async function measureIdleCpu(session) {
-    const page = await openGame(session);
+    const tab = await openGame(session);
+    const page = tab.page;
     await pause(1000);
     const scriptBefore = (await page.metrics()).ScriptDuration;
     const rendererBefore = await rendererCpuSeconds(session);
@@ -202,7 +207,7 @@ async function measureIdleCpu(session) {
     const script = (await page.metrics()).ScriptDuration - scriptBefore;
     const renderer = (await rendererCpuSeconds(session)) - rendererBefore;
     const wall = (Date.now() - wallBefore) / 1000;
-    await page.close();
+    await tab.close();
     report(
         'web-idle-cpu',
         (script / wall).toFixed(4),
@@ -226,8 +231,15 @@ async function measureFirstVisit(session) {
         files.push(path.basename(urls.get(event.requestId) || '?'));
     });
     await page.goto(session.base + 'index.html');
-    await page.waitForFunction(() => window.crawly && window.crawly.screen().valid, { timeout: 20000 });
-    await waitForScreen(page, promptWaiting, 'the prompt');
+    await page.waitForFunction(
+        (column, row) => {
+            const screen = window.crawly && window.crawly.screen();
+            return screen && screen.valid && screen.cursor.visible && screen.cursor.column === column && screen.cursor.row === row;
+        },
+        { timeout: 20000 },
+        AnswerColumn,
+        PromptRow,
+    );
     await context.close();
     report('web-size-kb', (bytes / 1024).toFixed(0), `at most 1500; ${files.sort().join(', ')}`);
 }
@@ -237,21 +249,29 @@ async function measureFirstVisit(session) {
 async function measureScreenShare(session) {
     const shares = [];
     for (const { name, viewport } of ViewportTable) {
-        const page = await openPage(session, 'index.html', { viewport });
-        await waitForScreen(page, promptWaiting, 'the prompt');
-        await fitSettled(page);
-        shares.push({ name, share: (await screenShare(page)).share });
-        await page.close();
+        const tab = await openPage(session, 'index.html', { viewport });
+        await waitForScreen(tab, promptWaiting, 'the prompt');
+        await fitSettled(tab);
+        shares.push({ name, share: (await screenShare(tab)).share });
+        await tab.close();
     }
     const least = Math.min(...shares.map(({ share }) => share));
     report('web-screen-share', least.toFixed(3),
         `at least ${ScreenShareGoal}; ` + shares.map(({ name, share }) => `${name} ${share.toFixed(3)}`).join(', '));
 }
 
+// One engine at a time, so that none measures while another runs.
 async function main() {
-    const session = await startBrowser();
+    for (const engine of chosenEngines()) {
+        const session = await startBrowser(engine);
+        try {
+            await measureRound(session);
+        } finally {
+            await session.close();
+        }
+    }
+    const session = await startBrowser(Engines.chromium);
     try {
-        await measureRound(session);
         await measureKeyLatency(session);
         await measureTouchLatency(session);
         await measureIdleCpu(session);

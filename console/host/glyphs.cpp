@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/host/key_codes.h"
+
 // Codes 0x00 and 0xFF have no ink on the PC; both are drawn as a plain space
 // so that no terminal shows a replacement box for them.
 static constexpr char32_t GlyphCodePoints[256] = {
@@ -115,6 +117,12 @@ int Cp437FromCodePoint(char32_t codePoint)
         if (alias.CodePoint == codePoint) return alias.Code;
     }
     return -1;
+}
+
+int TypedKeyByte(char32_t codePoint)
+{
+    const int byte = Cp437FromCodePoint(codePoint);
+    return TypedByteIsKey(byte) ? byte : -1;
 }
 
 int Utf8Length(uint8_t lead)

@@ -14,6 +14,9 @@ std::string_view GlyphUtf8(uint8_t code);
 char GlyphAscii(uint8_t code);
 // The code page 437 byte whose glyph is codePoint, or -1 when there is none.
 int Cp437FromCodePoint(char32_t codePoint);
+// The key byte a typed character gives, or -1 when it gives none (no glyph of
+// the code page, or a control code's glyph: TypedByteIsKey).
+int TypedKeyByte(char32_t codePoint);
 
 // Typed UTF-8: the length of the sequence lead starts (0 when lead starts
 // none), and whether byte may stand at index (1..3) of lead's sequence. The

@@ -19,6 +19,11 @@ constexpr uint8_t KeyFirstPrintable = 32;
 constexpr uint8_t KeyLastPrintable = 126;
 constexpr uint8_t KeyDeleteByte = 127;
 
+// Whether a character typed as the code page 437 byte byte is a key: the
+// glyphs of the control codes (1..31 and 127) are not, since those bytes are
+// keys of their own (pasting an arrow glyph must not type Ctrl-Z).
+constexpr bool TypedByteIsKey(int byte) { return byte >= KeyFirstPrintable && byte <= 0xFF && byte != KeyDeleteByte; }
+
 // Scan codes after KeyExtended.
 enum ScanCode : uint8_t {
     ScanAltBackspace = 14,

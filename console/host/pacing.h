@@ -13,10 +13,6 @@ constexpr int64_t FrameIntervalNs = 16'666'667;
 // up (suspended, waiting at a prompt): the next pause starts afresh from now
 // instead of racing to catch up.
 constexpr int64_t DelayStallLimitNs = 200 * NanosPerMs;
-// A look at the terminal's input this soon after one that found none takes
-// its answer from that one: a wait that has just timed out saw no input, and
-// asking the kernel again costs a poll of the terminal every bug turn.
-constexpr int64_t InputRecheckNs = 200'000;
 // A wake time that never comes, and a moment long before any reading.
 constexpr int64_t TimeNever = INT64_MAX;
 constexpr int64_t TimeLongAgo = INT64_MIN / 4;

@@ -38,6 +38,23 @@ TEST_F(ProgramTest, DelayAdvancesTheClockAndPresents)
     EXPECT_EQ(HeadlessHost.Presents, 2);
 }
 
+// The benchmarks set the pauses the program asked for against the time they
+// took: a pause cut short by a key counts the pauses that passed.
+TEST_F(ProgramTest, EveryPauseAskedForIsCounted)
+{
+    EXPECT_EQ(Console.AskedPauseMs, 0U);
+    DelayMs(130);
+    DelayMs(0);
+    EXPECT_EQ(Console.AskedPauseMs, 130U);
+    EXPECT_EQ(DelayUntilKey(6), 6U);
+    EXPECT_EQ(Console.AskedPauseMs, 136U);
+    TypeKeysAt(HeadlessHost.ClockMs + 2, "k");
+    EXPECT_EQ(DelayUntilKey(50), 2U);
+    EXPECT_EQ(Console.AskedPauseMs, 138U) << "the pauses that passed before the key";
+    ResetConsole();
+    EXPECT_EQ(Console.AskedPauseMs, 0U);
+}
+
 TEST_F(ProgramTest, AKeyWaitingLoopIdlesInsteadOfSpinningAndStillSeesTheKey)
 {
     HeadlessHost.WaitHook = [](HeadlessWait kind, unsigned) {

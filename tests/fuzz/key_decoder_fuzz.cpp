@@ -1,11 +1,12 @@
 // The key decoder fed arbitrary bytes cut into arbitrary reads at arbitrary
 // times. An input is a count n (its first byte, modulo 16; bit 4 of it tells
-// the decoder the terminal uses the keyboard protocol), then n pairs of bytes
-// (length of a read, time step before it) used in turn, then the bytes the
-// terminal sends.
+// the decoder the terminal uses the keyboard protocol, bit 5 that an answer
+// to the session's question is awaited), then n pairs of bytes (length of a
+// read, time step before it) used in turn, then the bytes the terminal sends.
 //
 // Checked: every key is well formed; Pending stays within its cap; a timeout
-// call leaves nothing overdue; Escape comes out of a single read only where
+// call leaves nothing overdue, and long after leaves nothing but an awaited
+// answer begun; Escape comes out of a single read only where
 // an ESC is followed by a byte that starts no sequence or ends a CSI ... u
 // report; and reads arriving
 // within the Escape timeout decode exactly as the whole input does, whether
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,7 @@ struct FuzzInput {
     std::string_view Plan;   // pairs of (read length, time step)
     std::string_view Bytes;  // what the terminal sends
     bool Protocol = false;   // the keyboard protocol is on
+    bool Awaited = false;    // an answer is awaited
 };
 
 static FuzzInput SplitInput(const uint8_t* data, size_t size)
@@ -36,13 +39,16 @@ static FuzzInput SplitInput(const uint8_t* data, size_t size)
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     if (all.empty()) return FuzzInput{};
     const size_t planSize = std::min(size_t(uint8_t(all[0]) % 16) * 2, all.size() - 1);
-    return FuzzInput{all.substr(1, planSize & ~size_t(1)), all.substr(1 + planSize), (uint8_t(all[0]) & 0x10) != 0};
+    return FuzzInput{all.substr(1, planSize & ~size_t(1)), all.substr(1 + planSize), (uint8_t(all[0]) & 0x10) != 0,
+                     (uint8_t(all[0]) & 0x20) != 0};
 }
 
 static KeyDecoder NewDecoder(const FuzzInput& input)
 {
     KeyDecoder decoder;
     decoder.KeyboardProtocol = input.Protocol;
+    decoder.AnswerAwaited = input.Awaited;
+    decoder.AnswerAskedMs = FuzzStartMs;
     return decoder;
 }
 
@@ -59,10 +65,21 @@ static void Check(bool holds, const char* what, std::string_view bytes)
     if (!holds) Fail(what, bytes);
 }
 
+// An answer begun, ESC [ ?, which an awaited answer's end is waited for
+// whatever the time.
+static bool WaitsForAnAnswersEnd(const KeyDecoder& decoder)
+{
+    const std::string& pending = decoder.Pending;
+    return decoder.AnswerAwaited && pending.size() >= 3 && uint8_t(pending[0]) == FuzzEscape && pending[1] == '[' &&
+           pending[2] == '?';
+}
+
 static void CheckDecoder(const KeyDecoder& decoder, const std::vector<DecodedKey>& keys, std::string_view bytes)
 {
     Check(decoder.Pending.size() <= KeyPendingCapBytes, "Pending outgrew its cap", bytes);
-    Check(decoder.Pending.empty() == (KeyDecoderDeadline(decoder) < 0), "deadline disagrees with Pending", bytes);
+    const bool timed = (!decoder.Pending.empty() && !WaitsForAnAnswersEnd(decoder)) ||
+                       (decoder.InPaste && decoder.PasteCtrlC);
+    Check(timed == (KeyDecoderDeadline(decoder) >= 0), "the deadline disagrees with what waits", bytes);
     for (const DecodedKey& key : keys) {
         if (key.Answer != AnswerNone) {
             Check(key.Code == 0 && key.Scan == 0, "an answer that is a key too", bytes);
@@ -117,8 +134,9 @@ static std::vector<DecodedKey> DecodeWhole(const FuzzInput& input)
     Check(escapes <= EscapesAllowedInOneRead(bytes), "Escape leaked out of an unfinished sequence", bytes);
     const size_t before = keys.size();
     DecodeKeyTimeout(decoder, FuzzLongAfterMs, keys);
-    Check(keys.size() - before <= 1, "a timeout gave more than one key", bytes);
-    Check(decoder.Pending.empty(), "a timeout long after left bytes pending", bytes);
+    // A stalled paste's Ctrl-C, and what was pending.
+    Check(keys.size() - before <= 2, "a timeout gave more than two keys", bytes);
+    Check(decoder.Pending.empty() || WaitsForAnAnswersEnd(decoder), "a timeout long after left bytes pending", bytes);
     CheckDecoder(decoder, keys, bytes);
     return keys;
 }
@@ -149,10 +167,11 @@ static std::vector<DecodedKey> DecodeInReads(const FuzzInput& input, int64_t sca
         at += length;
         DecodeKeyTimeout(decoder, nowMs, keys);
         CheckDecoder(decoder, keys, bytes);
-        Check(decoder.Pending.empty() || KeyDecoderDeadline(decoder) > nowMs, "a timeout left something overdue", bytes);
+        Check(KeyDecoderDeadline(decoder) < 0 || KeyDecoderDeadline(decoder) > nowMs, "a timeout left something overdue",
+              bytes);
     }
     DecodeKeyTimeout(decoder, FuzzLongAfterMs, keys);
-    Check(decoder.Pending.empty(), "a timeout long after left bytes pending", bytes);
+    Check(decoder.Pending.empty() || WaitsForAnAnswersEnd(decoder), "a timeout long after left bytes pending", bytes);
     CheckDecoder(decoder, keys, bytes);
     return keys;
 }

@@ -35,7 +35,7 @@ void TakeCallStop(CallSignal& tracer)
     tracer.Call.Result = info.exit.rval;
     if (!tracer.Picks(tracer.Call)) return;
     // Pending from now on: delivered as the call returns, unless blocked.
-    kill(tracer.Program, tracer.Signal);
+    if (tracer.Signal != 0) kill(tracer.Program, tracer.Signal);
     tracer.Sent = true;
 }
 
@@ -62,6 +62,11 @@ void StepCallSignal(CallSignal& tracer)
         const int event = status >> 16;
         if (signal == SyscallStop) {
             TakeCallStop(tracer);
+            if (tracer.Sent && tracer.Signal == 0) {
+                ptrace(PTRACE_DETACH, tracer.Program, nullptr, nullptr);
+                tracer.Finished = true;
+                return;
+            }
             Resume(tracer, 0);
         } else if (event == PTRACE_EVENT_STOP) {
             // A group stop is kept until the harness resumes the job; any

@@ -19,6 +19,9 @@ struct TracedCall {
 
 struct CallSignal {
     pid_t Program = -1;
+    // 0: the pick sends nothing and lets the program go, so that a call can
+    // be watched for without tracing the program to its end (a leak check
+    // at the end refuses to run under a tracer).
     int Signal = 0;
     std::function<bool(const TracedCall&)> Picks;
     TracedCall Call;

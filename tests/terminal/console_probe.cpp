@@ -5,9 +5,15 @@
 //   c  shows or hides the cursor      b  rings the bell
 //   q  ends with 0                    Ctrl-C  ends with 255 (Ctrl-Break)
 //   m  asks the C++ runtime for more memory than there is
+//   w  works the processor without a pause until a limit ends the program
+//   p  reads no keys while the file CRAWLY_PROBE_HOLD names exists, as a
+//      program busy elsewhere does: what is typed meanwhile waits for it
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -104,6 +110,13 @@ static void ShowKey(const std::string& keyText, int keyCount)
     ParkCursor();
 }
 
+static void HoldWhileTheHoldFileExists()
+{
+    const char* path = std::getenv("CRAWLY_PROBE_HOLD");
+    if (path == nullptr) return;
+    while (access(path, F_OK) == 0) DelayMs(5);
+}
+
 int main()
 {
     StartConsole();
@@ -122,10 +135,16 @@ int main()
             WriteChar(7);
         } else if (key == 'q') {
             ExitProgram(0);
+        } else if (key == 'p') {
+            HoldWhileTheHoldFileExists();
         } else if (key == 'm') {
             // Read at run time, so no compiler judges the size.
             volatile size_t hoardSize = std::numeric_limits<size_t>::max() / 4;
             ProbeHoard = new char[hoardSize];
+        } else if (key == 'w') {
+            // Under a processor time limit the system ends this with SIGXCPU.
+            volatile unsigned long spins = 0;
+            for (;;) spins = spins + 1;
         }
     }
 }

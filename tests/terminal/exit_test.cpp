@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <termios.h>
 
 #include <string>
 
@@ -178,6 +179,49 @@ TEST_P(SuspendTest, StopsWithTheTerminalRestoredAndRepaintsOnResume)
 INSTANTIATE_TEST_SUITE_P(Ways, SuspendTest,
                          ::testing::Values(SuspendCase{"CtrlZTyped", "\x1a", 0},
                                            SuspendCase{"Sigtstp", "", SIGTSTP}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// While the program is stopped the user may change the terminal's modes (with
+// stty, say); they are the ones the end gives back, not those of the start.
+// Stopped from outside, the program finds its own raw modes still there, or
+// the ones the shell put back when it took the terminal, which is what the
+// test plays here.
+class ModesChangedWhileStoppedTest : public ProbeTest, public ::testing::WithParamInterface<SuspendCase> {};
+
+TEST_P(ModesChangedWhileStoppedTest, AreTheModesGivenBackAtTheEnd)
+{
+    ASSERT_TRUE(StartProbe());
+    EXPECT_EQ(SendKey("a"), "KEY 97");
+    if (GetParam().Signal != 0) {
+        SendSignal(Session, GetParam().Signal);
+    } else {
+        SendBytes(Session, GetParam().Bytes);
+    }
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Session.Status.Stopped; })) << "the program stops";
+    termios changed = Session.TermiosBefore;
+    changed.c_cc[VERASE] = 8;
+    changed.c_lflag ^= ECHOCTL;
+    changed.c_iflag ^= IXANY;
+    ASSERT_EQ(tcsetattr(Session.Master, TCSANOW, &changed), 0);
+    changed = CurrentTermios(Session);
+    ASSERT_NE(TermiosDifference(Session.TermiosBefore, changed), "");
+
+    ResumePty(Session);
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Session.Status.Continues == 1; }));
+    ASSERT_TRUE(WaitForProbeScreen());
+    EXPECT_EQ(SendKey("x"), "KEY 120") << "keys work after the resume";
+    EXPECT_NE(TermiosDifference(changed, CurrentTermios(Session)), "") << "raw again";
+    SendBytes(Session, "q");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+    EXPECT_EQ(TermiosDifference(changed, CurrentTermios(Session)), "") << "the modes as changed";
+    Session.TermiosBefore = changed;
+    ExpectTerminalRestored("after q");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ModesChangedWhileStoppedTest,
+                         ::testing::Values(SuspendCase{"CtrlZTyped", "\x1a", 0},
+                                           SuspendCase{"Sigstop", "", SIGSTOP}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Under make, or a script, the program shares its process group with the

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/terminal/probe_fixture.h"
 
@@ -114,34 +119,90 @@ int ShownKeyCount(const VtermScreen& screen, int originColumn, int originRow)
                                     originColumn + 78).c_str());
 }
 
-int ShownKeyCount(const ProbeTest& probe)
-{
-    return ShownKeyCount(*probe.Session.Screen, probe.OriginColumn, probe.OriginRow);
-}
+// The comment pages' room: two pages of 21 lines of 80 characters, each line
+// with its end.
+constexpr int PasteRoomKeys = 2 * 21 * 81;
+// The PC's keyboard buffer.
+constexpr int TypeAheadKeys = 15;
 
-// The probe reads keys at once; held up, it finds them waiting. A whole
-// field's paste waits whole; a flood is cut short with the bell, and the
-// Escape behind it comes next instead of after the flood.
-TEST_F(KeyTest, AWholeFieldsPasteWaitsButAFloodIsCutShortAndEscapeComesNext)
-{
-    ASSERT_TRUE(StartProbe());
-    EXPECT_EQ(SendKey("a"), "KEY 97");
-    TypeWhileHeld(Session, "\x1b[200~" + std::string(255, 'x') + "\r\x1b[201~");
-    EXPECT_EQ(WaitForKeyCount(KeysShown + 256), "KEY 13") << "every pasted character and the Enter";
-    EXPECT_EQ(Session.Output.find('\a'), std::string::npos) << "nothing was dropped";
+// The probe held by its hold file ('p'): it reads no keys until the file is
+// gone, while its host takes in all that is typed.
+class HeldProbeTest : public ProbeTest {
+protected:
+    std::filesystem::path HoldFile;
 
-    const int before = KeysShown;
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "crawly-probe-hold-XXXXXX").string();
+        const int fd = mkstemp(pattern.data());
+        ASSERT_GE(fd, 0);
+        close(fd);
+        HoldFile = pattern;
+        PtyOptions options = ProbeOptions();
+        options.ExtraEnvironment.push_back("CRAWLY_PROBE_HOLD=" + HoldFile.string());
+        ASSERT_TRUE(StartProbe(options));
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove(HoldFile, ignored);
+    }
+
+    // Types bytes while the probe holds, and lets it go once its host has
+    // taken in every one of them: a Ctrl-Z behind them suspends the probe,
+    // which it can only do after everything before it.
+    void TypeWhileTheProbeHolds(const std::string& bytes)
+    {
+        std::ofstream{HoldFile};
+        ASSERT_EQ(SendKey("p"), "KEY 112");
+        SendBytes(Session, bytes + "\x1a");
+        ASSERT_TRUE(WaitUntil(Session, [&] { return Session.Status.Stopped; })) << "the Ctrl-Z behind the keys";
+        const int continues = Session.Status.Continues;
+        ResumePty(Session);
+        ASSERT_TRUE(WaitUntil(Session, [&] { return Session.Status.Continues > continues; }));
+        ASSERT_TRUE(WaitForProbeScreen());
+        std::filesystem::remove(HoldFile);
+    }
+};
+
+size_t Bells(std::string_view output) { return size_t(std::count(output.begin(), output.end(), '\a')); }
+
+// Typed keys wait as in the PC's buffer: the first fifteen, in order; what is
+// typed into the full buffer is dropped, never an older key, with one bell
+// for the whole burst. An Escape typed then is dropped too, and one typed once
+// there is room comes in its turn.
+TEST_F(HeldProbeTest, AFloodOfTypedKeysKeepsTheFirstFifteenInOrderAndRingsTheBellOnce)
+{
+    const std::string first = "0123456789ABCDE";
+    ASSERT_EQ(first.size(), size_t(TypeAheadKeys));
     const size_t outputBefore = Session.Output.size();
-    TypeWhileHeld(Session, "\x1b[200~" + std::string(8000, 'y') + "\x1b[201~\x1b\x1b");
-    ASSERT_TRUE(WaitUntil(Session, [&] { return Text(ProbeKeyRow, 1, 7) == "KEY 27 "; })) << "the Escape comes";
-    EXPECT_LT(ShownKeyCount(*this) - before, 100) << "the flood waiting in front of the Escape was dropped";
-    EXPECT_NE(Session.Output.find('\a', outputBefore), std::string::npos) << "with the bell";
-    KeysShown = ShownKeyCount(*this);
-    EXPECT_EQ(WaitForKeyCount(KeysShown + 1), "KEY 27") << "the second Escape";
-    EXPECT_EQ(SendKey("z"), "KEY 122") << "nothing of the flood is left";
+    TypeWhileTheProbeHolds(first + std::string(20'000 - first.size(), 'z') + "\x1b");
+    EXPECT_EQ(WaitForKeyCount(KeysShown + TypeAheadKeys), "KEY 69") << "the fifteenth typed, E, is the last";
+    PumpFor(Session, 100);
+    EXPECT_EQ(SendKey("\x1b"), "KEY 27") << "nothing more came, and the Escape typed now acts";
+    EXPECT_EQ(SendKey("r"), "KEY 114");
+    EXPECT_EQ(Bells(std::string_view(Session.Output).substr(outputBefore)), 1u);
 }
 
-TEST_F(KeyTest, ACtrlCBehindAFloodActsAtOnce)
+// A bracketed paste is text given at once: it is held whole, up to what the
+// comment pages can take, and what comes behind it waits its turn.
+TEST_F(HeldProbeTest, APasteIsHeldWholeUpToTheCommentPagesRoomAndTheKeysBehindItComeInTheirTurn)
+{
+    TypeWhileTheProbeHolds("\x1b[200~" + std::string(255, 'x') + "\r\x1b[201~");
+    EXPECT_EQ(WaitForKeyCount(KeysShown + 256), "KEY 13") << "every pasted character and the Enter";
+    EXPECT_EQ(Bells(Session.Output), 0u) << "nothing was dropped";
+
+    const size_t outputBefore = Session.Output.size();
+    TypeWhileTheProbeHolds("ad\x1b[200~" + std::string(8000, 'y') + "\x1b[201~\x1b\x1b");
+    EXPECT_EQ(WaitForKeyCount(KeysShown + 2 + PasteRoomKeys + 2), "KEY 27")
+        << "the keys before it, the paste up to its room, then both Escapes";
+    EXPECT_EQ(Bells(std::string_view(Session.Output).substr(outputBefore)), 1u) << "the paste's overflow rang once";
+    EXPECT_EQ(SendKey("z"), "KEY 122") << "nothing of the paste is left";
+}
+
+// Held up, the probe finds the paste waiting, and the Ctrl-C behind it.
+TEST_F(KeyTest, ACtrlCBehindALongPasteActsAtOnce)
 {
     ASSERT_TRUE(StartProbe());
     EXPECT_EQ(SendKey("a"), "KEY 97");
@@ -150,8 +211,24 @@ TEST_F(KeyTest, ACtrlCBehindAFloodActsAtOnce)
     EXPECT_TRUE(Session.Status.Exited);
     EXPECT_EQ(Session.Status.ExitCode, 255);
     EXPECT_LT(ShownKeyCount(*ScreenBeforeLeaving(), OriginColumn, OriginRow), 100)
-        << "the flood's keys did not go first";
+        << "the paste's keys did not go first";
     ExpectTerminalRestored("after Ctrl-C");
+}
+
+// A Ctrl-C inside a paste is pasted text once the paste ends; in a paste that
+// stalls it is still Ctrl-Break.
+TEST_F(KeyTest, ACtrlCInsideAPasteIsTextButInAStalledOneABreak)
+{
+    ASSERT_TRUE(StartProbe());
+    SendBytes(Session, "\x1b[200~ab\x03" "cd\x1b[201~");
+    EXPECT_EQ(WaitForKeyCount(4), "KEY 100") << "a, b, c, d and nothing for the Ctrl-C";
+    EXPECT_EQ(SendKey("x"), "KEY 120") << "the probe goes on";
+
+    SendBytes(Session, "\x1b[200~ab\x03");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_TRUE(Session.Status.Exited);
+    EXPECT_EQ(Session.Status.ExitCode, 255);
+    ExpectTerminalRestored("after the stalled paste's Ctrl-C");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <string>
+#include <string_view>
 
 #include "tests/terminal/probe_fixture.h"
 
@@ -148,6 +149,30 @@ TEST_F(KeyboardProtocolTest, ASuspendTurnsItOffAndTheResumeOnAgain)
     ExpectTerminalRestored("after q");
 }
 
+// A continue without a stop is told from one after a stop by nothing the
+// program can see; whichever it is, the session after it is the one before.
+TEST_F(KeyboardProtocolTest, ContinuesWithoutAStopLeaveItOnOnce)
+{
+    ASSERT_TRUE(StartSpeakingTerminal());
+    EXPECT_EQ(SendKey("a"), "KEY 97");
+    for (int sent = 0; sent < 200; ++sent) {
+        SendSignal(Session, SIGCONT);
+        if (sent % 20 == 0) {
+            EXPECT_EQ(SendKey("z"), "KEY 122");
+        }
+    }
+    EXPECT_EQ(SendKey("\x1b[P"), "KEY 0 59") << "its keys still decode";
+    EXPECT_EQ(KeyboardProtocolDepth(Session.Output), 1) << "pushed once, however many continues came";
+    ASSERT_TRUE(WaitForProbeScreen());
+    EXPECT_TRUE(Session.Screen->AltScreen());
+    EXPECT_NE(TermiosDifference(Session.TermiosBefore, CurrentTermios(Session)), "") << "still raw";
+    SendBytes(Session, "q");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+    ExpectProtocolOffBeforeTheMainScreen("after q");
+    ExpectTerminalRestored("after q");
+}
+
 TEST_F(KeyboardProtocolTest, ATerminalWithoutItNeverHasItTurnedOnAndKeepsTheEscapeWait)
 {
     ASSERT_TRUE(StartProbe(OptionsAnswering(PtyAnswers::Attributes)));
@@ -174,6 +199,57 @@ TEST_F(KeyboardProtocolTest, TheStartWaitsForNoAnswer)
     EXPECT_EQ(Session.Status.ExitCode, 0);
     EXPECT_EQ(Session.Output.find("\x1b[>"), std::string::npos);
     ExpectTerminalRestored("after q");
+}
+
+// The terminal's answers to the start's question, split across reads or
+// trickling in a byte at a time more slowly than any key's sequence, are
+// still answers: none of their bytes reaches the program as a key.
+class SlowAnswerTest : public KeyboardProtocolTest {
+protected:
+    // Starts the probe at a terminal that answers nothing by itself, and
+    // waits for the question, which the test answers.
+    [[nodiscard]] bool StartAsked()
+    {
+        StartPty(Session, OptionsAnswering(PtyAnswers::Nothing));
+        return WaitUntil(Session, [&] { return Session.Output.find("\x1b[?u\x1b[c") != std::string::npos; });
+    }
+
+    void Trickle(std::string_view bytes, int gapMs)
+    {
+        for (const char c : bytes) {
+            SendBytes(Session, std::string_view(&c, 1));
+            PumpFor(Session, gapMs);
+        }
+    }
+};
+
+TEST_F(SlowAnswerTest, AnAnswerSplitLongerThanAnySequencesWindowTypesNothing)
+{
+    ASSERT_TRUE(StartAsked());
+    SendBytes(Session, "\x1b[?6");
+    PumpFor(Session, 400);
+    SendBytes(Session, "2;22c");
+    ASSERT_TRUE(WaitForProbeScreen());
+    EXPECT_EQ(SendKey("z"), "KEY 122") << "the first key the probe read";
+    EXPECT_EQ(SendKey("\x1b"), "KEY 27") << "a bare Escape, after its own wait";
+    SendBytes(Session, "q");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_EQ(Session.Status.ExitCode, 0);
+}
+
+TEST_F(SlowAnswerTest, AnAnswerTricklingInAByteAtATimeIsNoEscape)
+{
+    ASSERT_TRUE(StartAsked());
+    SendBytes(Session, "\x1b[?1u");
+    Trickle("\x1b[?62;22c", 160);
+    ASSERT_TRUE(WaitForProbeScreen());
+    EXPECT_TRUE(WaitUntil(Session, [&] { return KeyboardProtocolDepth(Session.Output) == 1; }))
+        << "the keyboard protocol's answer was taken";
+    EXPECT_EQ(SendKey("z"), "KEY 122") << "the first key the probe read";
+    EXPECT_FALSE(Session.Status.Ended) << "no Escape ended it";
+    SendBytes(Session, "q");
+    ASSERT_TRUE(WaitForEnd(Session));
+    EXPECT_EQ(Session.Status.ExitCode, 0);
 }
 
 }  // namespace

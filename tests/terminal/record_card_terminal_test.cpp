@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,10 +86,15 @@ protected:
         std::filesystem::current_path(Directory);
     }
 
-    void StartHost()
+    // limits: shell commands that set the host's limits first ("ulimit ...; ").
+    void StartHost(const std::string& limits = "")
     {
         PtyOptions options;
         options.Program = CRAWLY_RECORD_CARD;
+        if (!limits.empty()) {
+            options.Program = "/bin/sh";
+            options.Arguments = {"-c", limits + "exec \"$0\"", CRAWLY_RECORD_CARD};
+        }
         StartPty(Session, options);
         ASSERT_TRUE(WaitUntil(Session, [&] { return Text(25, 1, 80) == Padded(BrowseKeys, 80); })) << Text(25, 1, 80);
     }
@@ -272,6 +278,74 @@ TEST_F(RecordCardTerminalTest, F6AnsweredYesDeletesTheRecord)
     SendBytes(Session, KeyF8);
     ASSERT_TRUE(WaitUntil(Session, [&] { return ShowsCard(1, 2, "Bruno Castellane"); }))
         << "two cards are left";
+    Quit();
+}
+
+// A paste as large as both comment pages, 42 lines of 80 with their line
+// ends, arrives whole: Enter on line 21 stays on it, so lines 22 to 42 are
+// each typed over line 21 in turn, and the last one stands there.
+TEST_F(RecordCardTerminalTest, APasteOfBothCommentPagesWorthOfLinesArrivesWhole)
+{
+    ASSERT_TRUE(Press("\r", 25, 1, EditKeys));
+    ASSERT_TRUE(Press(KeyPageDown, 1, 75, "Pg.1"));
+    std::vector<std::string> lines;
+    std::string paste = "\x1b[200~";
+    for (int line = 1; line <= 42; ++line) {
+        std::string text = "Pasted line " + std::to_string(line) + " ";
+        while (text.size() < 80) text += char('a' + (text.size() + size_t(line)) % 26);
+        lines.push_back(text);
+        paste += text + "\r\n";
+    }
+    paste += "\x1b[201~";
+    const size_t outputBefore = Session.Output.size();
+    SendBytes(Session, paste);
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Shows(24, 1, lines[41]); })) << Text(24, 1, 80);
+    for (int line = 1; line <= 20; ++line) EXPECT_TRUE(Shows(line + 3, 1, lines[size_t(line - 1)])) << "line " << line;
+    EXPECT_EQ(Session.Output.find('\a', outputBefore), std::string::npos) << "nothing was dropped";
+}
+
+// A Ctrl-C pasted with the text is text: the field gets what was pasted
+// around it, and the program goes on.
+TEST_F(RecordCardTerminalTest, APastedCtrlCIsTextAndTheEditGoesOn)
+{
+    ASSERT_TRUE(Press("\r", 25, 1, EditKeys));
+    ASSERT_TRUE(Press("\x1b[200~ab\x03" "cd\x1b[201~", NameRow, FieldColumn, Padded("abcd", 40)))
+        << Text(NameRow, FieldColumn, FieldColumn + 39);
+    ASSERT_TRUE(Press(KeyF10, ActionRow, 6, "Saved: abcd"));
+    EXPECT_FALSE(Session.Status.Ended);
+    Quit();
+}
+
+// Past the limit set on the size of the files it writes, a program is ended
+// by SIGXFSZ unless it holds the signal back; to the host the printout file
+// at that limit is a printer that fails, and the edit goes on. The shell's
+// limit counts blocks of 512 bytes.
+class SizeLimitedPrinterTest : public RecordCardTerminalTest {
+protected:
+    void SetUp() override
+    {
+        MakeFolder();
+        StartHost("ulimit -c 0 && ulimit -f 1 && ");
+    }
+};
+
+TEST_F(SizeLimitedPrinterTest, APrintoutCutShortByTheFileSizeLimitIsReportedAndTheEditGoesOn)
+{
+    ASSERT_TRUE(Press("\r", 25, 1, EditKeys));
+    const std::vector<VtermCell> card = Snapshot();
+    SendBytes(Session, KeyAltP);
+    ASSERT_TRUE(WaitUntil(Session, [&] {
+        return FindText(*Session.Screen, "Printer not ready").Column != 0 || Session.Status.Ended;
+    })) << "a row of the screen failed to print";
+    ASSERT_FALSE(Session.Status.Ended) << "ended by " << strsignal(Session.Status.Signal);
+    EXPECT_EQ(Printout().size(), 512u) << "the printout up to the limit of one block";
+    EXPECT_EQ(Printout().substr(0, 17), "\r\n\r\n\r\n\r\nQuarro!\r\n");
+    SendBytes(Session, "\r");
+    ASSERT_TRUE(WaitUntil(Session, [&] { return Differences(card).empty(); })) << "the card is back: "
+                                                                              << Differences(card);
+    ASSERT_TRUE(Press("x", NameRow, FieldColumn, Padded("x", 40))) << "the edit goes on";
+    ASSERT_TRUE(Press(KeyEscape, 11, 26, " Save changes?"));
+    ASSERT_TRUE(Press("n", 25, 1, BrowseKeys));
     Quit();
 }
 

@@ -112,6 +112,9 @@ TEST(MakeHelpTest, BadSourcesAreRejectedWithTheLineAndWhatIsWrong)
         {"text before the first topic", "\nHello\n@topic 1\n", 2, "text before the first \"@topic\" line"},
         {"a tab", "@topic 1\na\tb\n", 2, "character 0x09 in column 2 is not printable ASCII"},
         {"a character past ASCII", "@topic 1\n\xC3\xA9t\xC3\xA9\n", 2, "character 0xC3 in column 1"},
+        {"lines ended by CR alone", "@topic 1 Intro\rHello\r\r@topic 2\rx\r", 1,
+         "character 0x0D in column 15: lines end in LF or CR LF, never in CR alone"},
+        {"a CR inside a line", "@topic 1\r\na\rb\r\n", 2, "character 0x0D in column 2: lines end in LF or CR LF"},
         {"no topic at all", "\n\n", 0, "no \"@topic\" line"},
         {"an empty source", "", 0, "no \"@topic\" line"},
     };
@@ -243,6 +246,118 @@ TEST_F(MakeHelpToolTest, ALinkIsWrittenThroughToItsTargetInTheTargetsFolder)
         pages.push_back(entry.path().filename().string());
     std::sort(pages.begin(), pages.end());
     EXPECT_EQ(pages, (std::vector<std::string>{"fresh.hlp", "real.hlp"})) << "no temporary file left behind";
+}
+
+TEST_F(MakeHelpToolTest, ASourceWithLinesEndedByCrAloneIsRejected)
+{
+    Write("help.txt", "@topic 1 Intro\rFirst page\r\r@topic 2 More\rSecond page\r");
+    Write("quarro.hlp", "an old help file");
+    EXPECT_EQ(Run("help.txt quarro.hlp"), 1);
+    EXPECT_EQ(Read("errors"), "make-help: help.txt:1: character 0x0D in column 15: lines end in LF or CR LF, never "
+                              "in CR alone; quarro.hlp not written\n");
+    EXPECT_EQ(Read("quarro.hlp"), "an old help file");
+}
+
+// However the output names the source, the source stays as it is.
+TEST_F(MakeHelpToolTest, TheOutputIsNeverTheSource)
+{
+    const std::string source = "@topic 1\nThe source\n";
+    Write("help.txt", source);
+    std::filesystem::create_directory(Directory / "sub");
+    std::filesystem::create_hard_link(Directory / "help.txt", Directory / "hard.txt");
+    std::filesystem::create_symlink("help.txt", Directory / "link.txt");
+    struct Case {
+        const char* Output;
+        const char* Named;  // the path the message names
+    };
+    const Case cases[] = {
+        {"help.txt", "help.txt"}, {"./help.txt", "./help.txt"}, {"sub/../help.txt", "sub/../help.txt"},
+        {"hard.txt", "hard.txt"}, {"link.txt", "help.txt"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Output);
+        EXPECT_EQ(Run(std::string("help.txt ") + test.Output), 1);
+        EXPECT_EQ(Read("errors"), std::string("make-help: ") + test.Named + " is the source help.txt itself; " +
+                                      test.Output + " not written\n");
+        EXPECT_EQ(Read("help.txt"), source);
+        EXPECT_EQ(std::filesystem::hard_link_count(Directory / "help.txt"), 2u) << "the hard link stays";
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(Directory / "link.txt"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"errors", "hard.txt", "help.txt", "link.txt", "sub"}));
+}
+
+// A link is written through only when it is the user's own (or the
+// system's), in a folder no one else may change: anyone who may write a
+// folder that is not sticky could swap a link there, and a link of another
+// user's points wherever that user chose, at a file of the user running the
+// tool, say. Links of another user's are made only when the test runs as
+// root, as the harm it guards against needs.
+struct LinkCase {
+    const char* Name;
+    std::filesystem::perms FolderMode;
+    bool OthersLink;
+    bool Refused;
+    const char* Message;
+};
+
+TEST_F(MakeHelpToolTest, ALinkSomeoneElseCouldHavePlantedIsNotWrittenThrough)
+{
+    using std::filesystem::perms;
+    const perms sticky = perms::all | perms::sticky_bit;
+    const LinkCase cases[] = {
+        {"our link in our own folder", perms::owner_all, false, false, ""},
+        {"our link in a sticky folder anyone can write", sticky, false, false, ""},
+        {"our link in a folder anyone can write", perms::all, false, true,
+         "shared/quarro.hlp is a link in a folder others can change"},
+        {"our link in a folder its group can write", perms::owner_all | perms::group_all, false, true,
+         "shared/quarro.hlp is a link in a folder others can change"},
+        {"another user's link in a sticky folder", sticky, true, true,
+         "shared/quarro.hlp is a link owned by another user"},
+        {"another user's link in our own folder", perms::owner_all, true, true,
+         "shared/quarro.hlp is a link owned by another user"},
+    };
+    Write("help.txt", "@topic 1\nThrough the link\n");
+    const std::string secretText = "a file only its owner may read";
+    for (const LinkCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        if (test.OthersLink && geteuid() != 0) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(Directory / "shared", ignored);
+        std::filesystem::create_directory(Directory / "shared");
+        Write("secret", secretText);
+        std::filesystem::permissions(Directory / "secret", perms::owner_read | perms::owner_write);
+        std::filesystem::create_symlink("../secret", Directory / "shared" / "quarro.hlp");
+        if (test.OthersLink) {
+            ASSERT_EQ(lchown((Directory / "shared" / "quarro.hlp").c_str(), 65534, 65534), 0) << std::strerror(errno);
+        }
+        std::filesystem::permissions(Directory / "shared", test.FolderMode);
+
+        const int status = Run("help.txt shared/quarro.hlp");
+        if (test.Refused) {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(Read("errors"), std::string("make-help: ") + test.Message + "; shared/quarro.hlp not written\n");
+            EXPECT_EQ(Read("secret"), secretText) << "the file the link names is left alone";
+        } else {
+            EXPECT_EQ(status, 0) << Read("errors");
+            EXPECT_EQ(Read("secret"), Page({"Through the link"}));
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(Directory / "shared" / "quarro.hlp")) << "the link stays";
+    }
+}
+
+// Every link on the way is looked at, not just the first.
+TEST_F(MakeHelpToolTest, ALinkFurtherOnTheWayCountsAsMuch)
+{
+    Write("help.txt", "@topic 1\nx\n");
+    Write("target.hlp", "an old help file");
+    std::filesystem::create_directory(Directory / "shared");
+    std::filesystem::create_symlink("../target.hlp", Directory / "shared" / "second.hlp");
+    std::filesystem::permissions(Directory / "shared", std::filesystem::perms::all);
+    std::filesystem::create_symlink("shared/second.hlp", Directory / "quarro.hlp");
+    EXPECT_EQ(Run("help.txt quarro.hlp"), 1);
+    EXPECT_EQ(Read("errors"),
+              "make-help: shared/second.hlp is a link in a folder others can change; quarro.hlp not written\n");
+    EXPECT_EQ(Read("target.hlp"), "an old help file");
 }
 
 enum OutputKind { OutputFifo, OutputDirectory, OutputSocket, OutputDevice, OutputLinkToFifo, OutputLoop };

@@ -1,95 +1,111 @@
 'use strict';
 // Fullscreen on both pages: entered and left with the page's button and with
-// F9, which never reaches the program; the screen refitted to the display;
-// the page saying how to leave; and where the browser has the keyboard lock
-// (Chromium), Escape going to the program in fullscreen: the probe reads it,
-// and it ends the game's round, fullscreen kept.
+// F9, which never reaches the program; the page saying how to leave; where
+// the browser has the keyboard lock (Chromium), Escape going to the program
+// in fullscreen: the probe reads it, and it ends the game's round with
+// fullscreen kept; and on a phone, the button under a finger.
 
 const assert = require('node:assert/strict');
-const { test } = require('node:test');
-const { useBrowser, openPage, openProbe, waitForScreen } = require('./support/browser.js');
+const { forEachEngine, openPage, openProbe, clickOn, middleOf, waitFor, waitForScreen } = require('./support/browser.js');
 const { titleShown, roundShown } = require('./support/game_checks.js');
 const { phoneViewport } = require('./support/touch.js');
 
-const shared = useBrowser();
+const LockedNote = 'Fullscreen: hold Esc, or press F9, to leave. Esc alone goes to the program.';
+const UnlockedNote = 'Fullscreen: Esc or F9 leaves it.';
 
-const inFullscreen = (page) => page.evaluate(() => document.fullscreenElement === document.documentElement);
-const buttonWords = (page) => page.$eval('#fullscreen', (button) => button.textContent);
-const noteShown = (page) => page.$eval('#fullscreen-note', (note) => (note.hidden ? null : note.textContent));
+const inFullscreen = (tab) => tab.evaluate(() => document.fullscreenElement === document.documentElement);
+const buttonWords = (tab) => tab.evaluate(() => document.getElementById('fullscreen').textContent);
+const noteShown = (tab) => tab.evaluate(() => {
+    const note = document.getElementById('fullscreen-note');
+    return note.hidden ? null : note.textContent;
+});
+const keyShown = (screen) => screen.text(24, 1, 39).trimEnd();
+const keysRead = (screen) => Number(screen.text(24, 47, 53).trim());
 
-async function waitForFullscreen(page, on) {
-    await page.waitForFunction((wanted) => (document.fullscreenElement !== null) === wanted, { timeout: 20000 }, on);
-    // The fit follows the window's new size at its next turn.
-    await page.waitForFunction(() => {
-        const fitted = window.crawly.fit();
-        return fitted !== null && Math.abs(document.getElementById('screen').getBoundingClientRect().width * fitted.ratio - fitted.width) < 0.5;
-    }, { timeout: 20000 });
+// Until the page is in fullscreen or out of it, and its button says so.
+async function waitForFullscreen(tab, on) {
+    await waitFor(tab, on ? 'fullscreen' : 'the page out of fullscreen', (wanted) =>
+        (document.fullscreenElement !== null) === wanted &&
+        document.getElementById('fullscreen').textContent === (wanted ? 'Leave fullscreen F9' : 'Fullscreen F9'), on);
 }
 
-for (const [address, shown] of [['index.html', titleShown], ['record-card.html', (s) => s.text(25, 1, 5) === 'Enter']]) {
-    test(`${address}: the button and F9 enter and leave fullscreen, and the page says how to leave`, async () => {
-        const page = await openPage(shared.session, address);
-        await waitForScreen(page, shown, 'the first screen');
-        assert.equal(await buttonWords(page), 'Fullscreen F9');
-        await page.click('#fullscreen');
-        await waitForFullscreen(page, true);
-        assert.equal(await inFullscreen(page), true, 'the whole page');
-        assert.equal(await buttonWords(page), 'Leave fullscreen F9');
-        assert.match(await noteShown(page), /^Fullscreen: (hold Esc, or press F9, to leave\. Esc alone goes to the program\.|Esc or F9 leaves it\.)$/);
-        assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the screen keeps the keys');
-        await page.keyboard.press('F9');
-        await waitForFullscreen(page, false);
-        assert.equal(await buttonWords(page), 'Fullscreen F9');
-        assert.equal(await noteShown(page), null, 'the note goes with fullscreen');
-        await page.keyboard.press('F9');
-        await waitForFullscreen(page, true);
-        await page.click('#fullscreen');
-        await waitForFullscreen(page, false);
-        assert.deepEqual(page.problems, []);
-        await page.close();
+forEachEngine(({ shared, test }) => {
+    for (const [address, shown] of [['index.html', titleShown], ['record-card.html', (s) => s.text(25, 1, 5) === 'Enter']]) {
+        test(`${address}: the button and F9 enter and leave fullscreen, and the page says how to leave`, async () => {
+            const tab = await openPage(shared.session, address);
+            await waitForScreen(tab, shown, 'the first screen');
+            assert.equal(await buttonWords(tab), 'Fullscreen F9');
+            await clickOn(tab, '#fullscreen');
+            await waitForFullscreen(tab, true);
+            assert.equal(await inFullscreen(tab), true, 'the whole page');
+            assert.equal(await buttonWords(tab), 'Leave fullscreen F9');
+            assert.ok([LockedNote, UnlockedNote].includes(await noteShown(tab)), 'the note says how to leave');
+            assert.equal(await tab.evaluate(() => document.activeElement.id), 'screen', 'the screen keeps the keys');
+            await tab.press('F9');
+            await waitForFullscreen(tab, false);
+            assert.equal(await buttonWords(tab), 'Fullscreen F9');
+            assert.equal(await noteShown(tab), null, 'the note goes with fullscreen');
+            await tab.press('F9');
+            await waitForFullscreen(tab, true);
+            await clickOn(tab, '#fullscreen');
+            await waitForFullscreen(tab, false);
+            assert.deepEqual(await tab.problems(), []);
+            await tab.close();
+        });
+    }
+
+    test('F9 never reaches the program', async () => {
+        const tab = await openProbe(shared.session);
+        for (const on of [true, false]) {
+            await tab.press('F9');
+            await waitForFullscreen(tab, on);
+        }
+        await tab.press('z');
+        const screen = await waitForScreen(tab, (s) => keyShown(s) === 'KEY 122', 'the marker');
+        assert.equal(keysRead(screen), 1, 'the marker the only key the probe has read');
+        await tab.close();
     });
-}
 
-test('F9 never reaches the program, and in fullscreen with the keyboard lock Escape does (Chromium)', async () => {
-    const page = await openProbe(shared.session);
-    const keyCount = async () => Number((await waitForScreen(page, () => true, 'the probe')).text(24, 47, 53).trim());
-    await page.keyboard.press('F9');
-    await waitForFullscreen(page, true);
-    await page.waitForFunction(() => window.crawly.fullscreen.escapeLocked(), { timeout: 20000 });
-    assert.equal(await noteShown(page), 'Fullscreen: hold Esc, or press F9, to leave. Esc alone goes to the program.');
-    await page.keyboard.press('Escape');
-    const screen = await waitForScreen(page, (s) => s.text(24, 1, 39).trimEnd() === 'KEY 27', 'Escape read by the probe');
-    assert.equal(Number(screen.text(24, 47, 53).trim()), 1, 'Escape the only key the probe has read');
-    assert.equal(await inFullscreen(page), true, 'Escape alone leaves fullscreen on');
-    await page.keyboard.press('F9');
-    await waitForFullscreen(page, false);
-    assert.equal(await page.evaluate(() => window.crawly.fullscreen.escapeLocked()), false, 'the lock goes with fullscreen');
-    await page.keyboard.press('z');
-    await waitForScreen(page, (s) => s.text(24, 1, 39).trimEnd() === 'KEY 122', 'the marker');
-    assert.equal(await keyCount(), 2, 'F9 read by nobody but the page');
-    await page.close();
-});
+    test('in fullscreen with the keyboard lock Escape goes to the program and the round ends, fullscreen kept', { needs: 'keyboardLock' }, async () => {
+        const probe = await openProbe(shared.session);
+        await probe.press('F9');
+        await waitForFullscreen(probe, true);
+        await waitFor(probe, 'Escape locked', () => window.crawly.fullscreen.escapeLocked());
+        assert.equal(await noteShown(probe), LockedNote);
+        await probe.press('Escape');
+        const screen = await waitForScreen(probe, (s) => keyShown(s) === 'KEY 27', 'Escape read by the probe');
+        assert.equal(keysRead(screen), 1);
+        assert.equal(await inFullscreen(probe), true, 'Escape alone leaves fullscreen on');
+        await probe.press('F9');
+        await waitForFullscreen(probe, false);
+        assert.equal(await probe.evaluate(() => window.crawly.fullscreen.escapeLocked()), false, 'the lock goes with fullscreen');
+        await probe.close();
 
-test('in fullscreen the game\'s Escape ends the round and fullscreen stays; on a phone the button is finger-sized', async () => {
-    const page = await openPage(shared.session, 'index.html');
-    await waitForScreen(page, titleShown, 'the title screen');
-    await page.keyboard.press('F9');
-    await waitForFullscreen(page, true);
-    await page.waitForFunction(() => window.crawly.fullscreen.escapeLocked(), { timeout: 20000 });
-    await page.keyboard.type('3');
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, roundShown(3), 'a round with 3 bugs');
-    await page.keyboard.press('Escape');
-    await waitForScreen(page, titleShown, 'the title screen after Escape');
-    assert.equal(await inFullscreen(page), true);
-    await page.close();
+        const game = await openPage(shared.session, 'index.html');
+        await waitForScreen(game, titleShown, 'the title screen');
+        await game.press('F9');
+        await waitFor(game, 'Escape locked', () => window.crawly.fullscreen.escapeLocked());
+        await game.type('3');
+        await game.press('Enter');
+        await waitForScreen(game, roundShown(3), 'a round with 3 bugs');
+        await game.press('Escape');
+        await waitForScreen(game, titleShown, 'the title screen after Escape');
+        assert.equal(await inFullscreen(game), true);
+        await game.close();
+    });
 
-    const phone = await openPage(shared.session, 'index.html', { viewport: phoneViewport() });
-    const box = await phone.$eval('#fullscreen', (button) => button.getBoundingClientRect().toJSON());
-    assert.ok(box.width >= 44 && box.height >= 44, `the button is ${box.width} x ${box.height}`);
-    await phone.tap('#fullscreen');
-    await waitForFullscreen(phone, true);
-    await phone.tap('#fullscreen');
-    await waitForFullscreen(phone, false);
-    await phone.close();
-});
+    test('on a phone the button is a finger\'s size and a tap enters and leaves fullscreen', { needs: 'phone' }, async () => {
+        const tab = await openPage(shared.session, 'index.html', { viewport: phoneViewport() });
+        const box = await tab.evaluate(() => {
+            const { width, height } = document.getElementById('fullscreen').getBoundingClientRect();
+            return { width, height };
+        });
+        assert.ok(box.width >= 44 && box.height >= 44, `the button is ${box.width} x ${box.height}`);
+        for (const on of [true, false]) {
+            const { x, y } = await middleOf(tab, '#fullscreen');
+            await tab.tap(x, y);
+            await waitForFullscreen(tab, on);
+        }
+        await tab.close();
+    });
+}, { phone: true });

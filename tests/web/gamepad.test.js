@@ -5,8 +5,7 @@
 // one connected or disconnected mid-round is picked up or dropped.
 
 const assert = require('node:assert/strict');
-const { test } = require('node:test');
-const { useBrowser, openPage, waitForScreen } = require('./support/browser.js');
+const { forEachEngine, openPage, waitFor, waitForScreen } = require('./support/browser.js');
 const { titleShown, roundShown, cursorOn, wallDrawShown } = require('./support/game_checks.js');
 const { useScriptedClock, advanceClock, keysGiven, connectGamepad } = require('./support/touch.js');
 
@@ -15,73 +14,76 @@ const ButtonB = 1;
 const ButtonStart = 9;
 const PadRight = 15;
 
-const shared = useBrowser();
-
 const gamepadLine = (page) =>
-    page.$eval('#gamepad-keys', (line) => (line.hidden ? null : line.textContent));
+    page.evaluate(() => {
+        const line = document.getElementById('gamepad-keys');
+        return line.hidden ? null : line.textContent;
+    });
 const spraysLeft = (count) => (screen) => screen.text(25, 70, 72) === String(count).padEnd(3);
 
-test('a gamepad at the prompt gives Enter, and in a round moves the cursor and fires the spray', async () => {
-    const page = await openPage(shared.session, 'index.html');
-    await useScriptedClock(page);
-    await waitForScreen(page, titleShown, 'the title screen');
-    assert.equal(await gamepadLine(page), null, 'nothing said of gamepads without one');
-    const pad = await connectGamepad(page);
-    assert.equal(await gamepadLine(page),
-        'Gamepad \u00b7 direction pad or left stick: arrows \u00b7 A, Start: Enter \u00b7 B: Escape');
+forEachEngine(({ shared, test }) => {
+    test('a gamepad at the prompt gives Enter, and in a round moves the cursor and fires the spray', async () => {
+        const page = await openPage(shared.session, 'index.html');
+        await useScriptedClock(page);
+        await waitForScreen(page, titleShown, 'the title screen');
+        assert.equal(await gamepadLine(page), null, 'nothing said of gamepads without one');
+        const pad = await connectGamepad(page);
+        assert.equal(await gamepadLine(page),
+            'Gamepad \u00b7 direction pad or left stick: arrows \u00b7 A, Start: Enter \u00b7 B: Escape');
 
-    await page.keyboard.press('1');
-    await pad.press(ButtonA);
-    await waitForScreen(page, roundShown(1), 'a round with 1 bug');
-    await page.waitForFunction(() => document.getElementById('gamepad-keys').textContent.includes('Spray'), { timeout: 20000 });
-    assert.equal(await gamepadLine(page),
-        'Gamepad \u00b7 direction pad or left stick: arrows \u00b7 A: Wall (Enter) \u00b7 B: Spray (K) \u00b7 X: Food (F) \u00b7 ' +
-        'Y: Boring (Tab) \u00b7 LB, RB: Slow (Space) \u00b7 Start: Exit (Escape)');
+        await page.press('1');
+        await pad.press(ButtonA);
+        await waitForScreen(page, roundShown(1), 'a round with 1 bug');
+        await waitFor(page, 'the round\'s gamepad keys', () => document.getElementById('gamepad-keys').textContent.includes('Spray'));
+        assert.equal(await gamepadLine(page),
+            'Gamepad \u00b7 direction pad or left stick: arrows \u00b7 A: Wall (Enter) \u00b7 B: Spray (K) \u00b7 X: Food (F) \u00b7 ' +
+            'Y: Boring (Tab) \u00b7 LB, RB: Slow (Space) \u00b7 Start: Exit (Escape)');
 
-    await page.keyboard.press('Tab');
-    await pad.press(ButtonA);
-    await waitForScreen(page, wallDrawShown(true), 'WALL ON from A');
-    await pad.press(PadRight);
-    await waitForScreen(page, cursorOn(41, 12), 'the cursor one on from the direction pad');
-    await pad.tilt(1, 0);
-    await pad.tilt(0, 0);
-    await waitForScreen(page, cursorOn(42, 12), 'the cursor one on from the stick');
-    await pad.tilt(0, 0.9);
-    await pad.tilt(0, 0);
-    await waitForScreen(page, cursorOn(42, 13), 'the cursor one down from the stick');
-    await pad.press(ButtonB);
-    await waitForScreen(page, spraysLeft(14), 'the spray from B');
-    await pad.press(ButtonStart);
-    await waitForScreen(page, titleShown, 'the title screen after Start');
-    assert.deepEqual(page.problems, []);
-    await page.close();
-});
+        await page.press('Tab');
+        await pad.press(ButtonA);
+        await waitForScreen(page, wallDrawShown(true), 'WALL ON from A');
+        await pad.press(PadRight);
+        await waitForScreen(page, cursorOn(41, 12), 'the cursor one on from the direction pad');
+        await pad.tilt(1, 0);
+        await pad.tilt(0, 0);
+        await waitForScreen(page, cursorOn(42, 12), 'the cursor one on from the stick');
+        await pad.tilt(0, 0.9);
+        await pad.tilt(0, 0);
+        await waitForScreen(page, cursorOn(42, 13), 'the cursor one down from the stick');
+        await pad.press(ButtonB);
+        await waitForScreen(page, spraysLeft(14), 'the spray from B');
+        await pad.press(ButtonStart);
+        await waitForScreen(page, titleShown, 'the title screen after Start');
+        assert.deepEqual(await page.problems(), []);
+        await page.close();
+    });
 
-test('a gamepad disconnected mid-round is dropped with the key it held, and one connected again is picked up', async () => {
-    const page = await openPage(shared.session, 'index.html');
-    await useScriptedClock(page);
-    await waitForScreen(page, titleShown, 'the title screen');
-    await page.keyboard.type('1');
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, roundShown(1), 'a round with 1 bug');
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, wallDrawShown(true), 'WALL ON');
+    test('a gamepad disconnected mid-round is dropped with the key it held, and one connected again is picked up', async () => {
+        const page = await openPage(shared.session, 'index.html');
+        await useScriptedClock(page);
+        await waitForScreen(page, titleShown, 'the title screen');
+        await page.type('1');
+        await page.press('Enter');
+        await waitForScreen(page, roundShown(1), 'a round with 1 bug');
+        await page.press('Tab');
+        await page.press('Enter');
+        await waitForScreen(page, wallDrawShown(true), 'WALL ON');
 
-    let pad = await connectGamepad(page);
-    const before = await keysGiven(page);
-    await pad.hold(PadRight);
-    assert.equal(await advanceClock(page, 500), before + 2, 'the held direction repeats as a key does');
-    await waitForScreen(page, cursorOn(42, 12), 'the cursor two on');
-    await pad.disconnect();
-    assert.deepEqual(await page.evaluate(() => window.crawly.controls.held()), [], 'its key is let go');
-    assert.equal(await advanceClock(page, 1000), before + 2, 'and repeats no more');
-    assert.equal(await gamepadLine(page), null, 'the page no longer speaks of it');
+        let pad = await connectGamepad(page);
+        const before = await keysGiven(page);
+        await pad.hold(PadRight);
+        assert.equal(await advanceClock(page, 500), before + 2, 'the held direction repeats as a key does');
+        await waitForScreen(page, cursorOn(42, 12), 'the cursor two on');
+        await pad.disconnect();
+        assert.deepEqual(await page.evaluate(() => window.crawly.controls.held()), [], 'its key is let go');
+        assert.equal(await advanceClock(page, 1000), before + 2, 'and repeats no more');
+        assert.equal(await gamepadLine(page), null, 'the page no longer speaks of it');
 
-    pad = await connectGamepad(page);
-    assert.match(await gamepadLine(page), /B: Spray \(K\)/);
-    await pad.press(ButtonB);
-    const screen = await waitForScreen(page, spraysLeft(14), 'the spray from the gamepad connected again');
-    assert.ok(cursorOn(42, 12)(screen), 'the cursor where the first gamepad left it');
-    await page.close();
+        pad = await connectGamepad(page);
+        assert.match(await gamepadLine(page), /B: Spray \(K\)/);
+        await pad.press(ButtonB);
+        const screen = await waitForScreen(page, spraysLeft(14), 'the spray from the gamepad connected again');
+        assert.ok(cursorOn(42, 12)(screen), 'the cursor where the first gamepad left it');
+        await page.close();
+    });
 });

@@ -9,8 +9,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { test } = require('node:test');
-const { useBrowser, openPage, waitForScreen, pressKeys } = require('./support/browser.js');
+const { forEachEngine, openPage, waitFor, waitForScreen, pressKeys, clickOn } = require('./support/browser.js');
 
 const BrowseKeys = 'Enter=edit card   F8=next card   F2=search terms on/off   Esc=quit';
 const EditKeys = 'Up/Dn/Home/End F8=next F10=save Esc F6=delete PgDn=notes F4=paste AltP=print';
@@ -20,93 +19,7 @@ const CompanyRow = 7;
 const ActionRow = 18;
 const NativeRecordCard = path.join(process.env.CRAWLY_NATIVE_BUILD || 'build', 'record-card');
 
-const shared = useBrowser();
-
 const shows = (row, column, text) => (screen) => screen.text(row, column, column + text.length - 1) === text;
-
-async function openCards(options) {
-    const page = await openPage(shared.session, 'record-card.html', options);
-    await waitForScreen(page, shows(25, 1, BrowseKeys), 'the browsing keys');
-    return page;
-}
-
-async function press(page, keys, row, column, text) {
-    await pressKeys(page, keys);
-    return waitForScreen(page, shows(row, column, text), `"${text}" at ${column},${row}`);
-}
-
-async function altKey(page, key) {
-    await page.keyboard.down('Alt');
-    await page.keyboard.press(key);
-    await page.keyboard.up('Alt');
-}
-
-// The page's file system gets quarro.hlp from the server; here the server
-// has none, or only the first 3,000 bytes of it.
-function serveHelpFile(kind) {
-    return async (page) => {
-        await page.setRequestInterception(true);
-        page.on('request', (request) => {
-            if (!request.url().endsWith('/quarro.hlp')) return request.continue();
-            if (kind === 'missing') return request.respond({ status: 404, body: 'not found' });
-            const bytes = fs.readFileSync(path.join(process.env.CRAWLY_SITE_DIR, 'quarro.hlp')).subarray(0, 3000);
-            return request.respond({ status: 200, contentType: 'application/octet-stream', body: bytes });
-        });
-    };
-}
-
-test('a field edited and saved, the comment pages over the card, and the card back as it was', async () => {
-    const page = await openCards();
-    await press(page, ['Enter'], 25, 1, EditKeys);
-    await page.keyboard.type('Ada Berg');
-    await waitForScreen(page, shows(NameRow, FieldColumn, 'Ada Berg'.padEnd(40)), 'the new name');
-    const card = (await page.evaluate(() => window.crawly.screen().cells)).join();
-
-    await press(page, ['PageDown'], 1, 1, 'Quarro! Card 1 Comments: Ada Berg');
-    await waitForScreen(page, shows(4, 1, 'Met at the spring tea fair.'), 'the first comment line');
-    await press(page, ['PageDown'], 1, 75, 'Pg.2');
-    await waitForScreen(page, shows(4, 1, 'Deliveries go to the harbour office, gate 3.'), 'page 2');
-    await press(page, ['Escape'], 1, 75, 'Pg.1');
-    await page.keyboard.press('Escape');
-    await page.waitForFunction((cells) => window.crawly.screen().cells.join() === cells, { timeout: 20000 }, card);
-
-    await press(page, ['F10'], ActionRow, 6, 'Saved: Ada Berg');
-    await waitForScreen(page, shows(NameRow, FieldColumn, 'Bruno Castellane'), 'the next card');
-    await pressKeys(page, ['F8', 'F8']);
-    await waitForScreen(page, shows(NameRow, FieldColumn, 'Ada Berg'), 'the saved card');
-    await page.close();
-});
-
-test('Escape with a change asks "Save changes?", whose F1 shows the field\'s help page', async () => {
-    const page = await openCards();
-    await press(page, ['Enter'], 25, 1, EditKeys);
-    await page.keyboard.press('ArrowDown');
-    await page.waitForFunction((row) => window.crawly.screen().cursor.row === row, { timeout: 20000 }, CompanyRow);
-    await page.keyboard.type('Acme');
-    await press(page, ['Escape'], 11, 26, ' Save changes?');
-    const question = (await page.evaluate(() => window.crawly.screen().cells)).join();
-    await press(page, ['F1'], 2, 30, 'Quarro! Help System:    Menu Menu');
-    await waitForScreen(page, shows(4, 1, 'The Company field: the firm the person works for.'), 'the help text');
-    await page.keyboard.press('x');
-    await page.waitForFunction((cells) => window.crawly.screen().cells.join() === cells, { timeout: 20000 }, question);
-    await press(page, ['n'], ActionRow, 6, 'Changes dropped: Ada Lindqvist');
-    await page.close();
-});
-
-for (const kind of ['missing', 'damaged']) {
-    test(`a help file ${kind} in the page's file system gives the help viewer's error page, as on a terminal`, async () => {
-        const page = await openCards({ beforeLoad: serveHelpFile(kind) });
-        await press(page, ['Enter'], 25, 1, EditKeys);
-        await page.keyboard.press('ArrowDown');
-        await page.waitForFunction((row) => window.crawly.screen().cursor.row === row, { timeout: 20000 }, CompanyRow);
-        await page.keyboard.type('Acme');
-        await press(page, ['Escape'], 11, 26, ' Save changes?');
-        await press(page, ['F1'], 1, 1, 'Cannot access help file');
-        await waitForScreen(page, shows(2, 1, 'Press any key to continue...'), 'the way back');
-        await press(page, ['x'], 11, 26, ' Save changes?');
-        await page.close();
-    });
-}
 
 // The terminal build's printout of the same screen: the record cards in tmux,
 // Enter and Alt-P, and the printout file it appends to.
@@ -138,43 +51,140 @@ function terminalPrintout() {
     }
 }
 
-test('Alt-P prints the screen on the page\'s paper, and the saved bytes are the terminal build\'s printout', async () => {
-    const page = await openCards();
-    await press(page, ['Enter'], 25, 1, EditKeys);
-    assert.equal(await page.$eval('#printer', (panel) => panel.hidden), true, 'no paper before the first printout');
-    await altKey(page, 'p');
-    await page.waitForFunction(() => window.crawly.printer().bytes.includes(12), { timeout: 20000 });
-    const printed = await page.evaluate(() => window.crawly.printer());
-    assert.equal(printed.name, 'printout.txt');
-    assert.equal(await page.$eval('#printer-name', (caption) => caption.textContent), 'Printer printout.txt');
+forEachEngine(({ engine, shared, test }) => {
+    async function openCards(options) {
+        const page = await openPage(shared.session, 'record-card.html', options);
+        await waitForScreen(page, shows(25, 1, BrowseKeys), 'the browsing keys');
+        return page;
+    }
 
-    // The paper shows the printout as text, in the code page's glyphs.
-    await page.waitForFunction(() => !document.getElementById('printer').hidden, { timeout: 20000 });
-    const paper = await page.$$eval('#printer-paper .printer-page', (sheets) => sheets.map((sheet) => sheet.textContent));
-    assert.equal(paper.length, 1, 'one sheet, ended by its form feed');
-    const lines = paper[0].split('\n');
-    assert.deepEqual(lines.slice(0, 6), ['', '', '', '', 'Quarro!', '']);
-    assert.equal(lines[6], '  ║' + ' '.repeat(74) + '║  ', 'screen row 4, the frame in its glyphs');
-    assert.equal(lines[7], '  ║  Name:     Ada Lindqvist' + ' '.repeat(49) + '║  ');
-    assert.equal(lines.length, 6 + 22 + 2);
+    async function press(page, keys, row, column, text) {
+        await pressKeys(page, keys);
+        return waitForScreen(page, shows(row, column, text), `"${text}" at ${column},${row}`);
+    }
 
-    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-downloads-'));
-    try {
-        const browserSession = await page.browser().target().createCDPSession();
-        await browserSession.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-        await page.click('#printer-save');
-        const saved = path.join(downloads, 'printout.txt');
+    async function altKey(page, key) {
+        await page.keyDown('Alt');
+        await page.press(key);
+        await page.keyUp('Alt');
+    }
+
+    // The page's file system gets quarro.hlp from the server; here the server
+    // has none, or only the first 3,000 bytes of it.
+    const helpFile = (kind) => ({
+        '/quarro.hlp': (bytes) => (kind === 'missing' ? { status: 404, bytes: null } : { status: 200, bytes: bytes.subarray(0, 3000) }),
+    });
+
+    test('a field edited and saved, the comment pages over the card, and the card back as it was', async () => {
+        const page = await openCards();
+        await press(page, ['Enter'], 25, 1, EditKeys);
+        await page.type('Ada Berg');
+        await waitForScreen(page, shows(NameRow, FieldColumn, 'Ada Berg'.padEnd(40)), 'the new name');
+        const card = (await page.evaluate(() => window.crawly.screen().cells)).join();
+
+        await press(page, ['PageDown'], 1, 1, 'Quarro! Card 1 Comments: Ada Berg');
+        await waitForScreen(page, shows(4, 1, 'Met at the spring tea fair.'), 'the first comment line');
+        await press(page, ['PageDown'], 1, 75, 'Pg.2');
+        await waitForScreen(page, shows(4, 1, 'Deliveries go to the harbour office, gate 3.'), 'page 2');
+        await press(page, ['Escape'], 1, 75, 'Pg.1');
+        await page.press('Escape');
+        await waitFor(page, 'the card as it was', (cells) => window.crawly.screen().cells.join() === cells, card);
+
+        await press(page, ['F10'], ActionRow, 6, 'Saved: Ada Berg');
+        await waitForScreen(page, shows(NameRow, FieldColumn, 'Bruno Castellane'), 'the next card');
+        await pressKeys(page, ['F8', 'F8']);
+        await waitForScreen(page, shows(NameRow, FieldColumn, 'Ada Berg'), 'the saved card');
+        await page.close();
+    });
+
+    test('Escape with a change asks "Save changes?", whose F1 shows the field\'s help page', async () => {
+        const page = await openCards();
+        await press(page, ['Enter'], 25, 1, EditKeys);
+        await page.press('ArrowDown');
+        await waitFor(page, 'the cursor on the Company field', (row) => window.crawly.screen().cursor.row === row, CompanyRow);
+        await page.type('Acme');
+        await press(page, ['Escape'], 11, 26, ' Save changes?');
+        const question = (await page.evaluate(() => window.crawly.screen().cells)).join();
+        await press(page, ['F1'], 2, 30, 'Quarro! Help System:    Menu Menu');
+        await waitForScreen(page, shows(4, 1, 'The Company field: the firm the person works for.'), 'the help text');
+        await page.press('x');
+        await waitFor(page, 'the question again', (cells) => window.crawly.screen().cells.join() === cells, question);
+        await press(page, ['n'], ActionRow, 6, 'Changes dropped: Ada Lindqvist');
+        await page.close();
+    });
+
+    for (const kind of ['missing', 'damaged']) {
+        test(`a help file ${kind} in the page's file system gives the help viewer's error page, as on a terminal`, async () => {
+            const page = await openCards({ answers: helpFile(kind) });
+            await press(page, ['Enter'], 25, 1, EditKeys);
+            await page.press('ArrowDown');
+            await waitFor(page, 'the cursor on the Company field', (row) => window.crawly.screen().cursor.row === row, CompanyRow);
+            await page.type('Acme');
+            await press(page, ['Escape'], 11, 26, ' Save changes?');
+            await press(page, ['F1'], 1, 1, 'Cannot access help file');
+            await waitForScreen(page, shows(2, 1, 'Press any key to continue...'), 'the way back');
+            await press(page, ['x'], 11, 26, ' Save changes?');
+            await page.close();
+        });
+    }
+
+    // What the page saves when its save button is clicked: the download itself
+    // where the engine's driver sets where downloads go; WebKitGTK's saves none,
+    // so there the bytes of the link the page saves through.
+    async function savedBytes(page, downloads, name) {
+        if (engine.id === 'webkit') {
+            await page.evaluate(() => {
+                window.savedLinks = [];
+                HTMLAnchorElement.prototype.click = function () {
+                    window.savedLinks.push({ name: this.download, bytes: fetch(this.href).then((answer) => answer.arrayBuffer()) });
+                };
+            });
+            await clickOn(page, '#printer-save');
+            await waitFor(page, 'the printout saved', () => window.savedLinks.length === 1);
+            const saved = await page.evaluate(async () => ({ name: window.savedLinks[0].name, bytes: Array.from(new Uint8Array(await window.savedLinks[0].bytes)) }));
+            assert.equal(saved.name, name);
+            return Buffer.from(saved.bytes);
+        }
+        await clickOn(page, '#printer-save');
+        const saved = path.join(downloads, name);
         const until = Date.now() + 20000;
-        while (!fs.existsSync(saved)) {
+        // A finished download has its own name; until then it has a partial one.
+        while (!fs.existsSync(saved) || fs.readdirSync(downloads).length !== 1) {
             if (Date.now() > until) throw new Error('the saved printout never arrived');
             await new Promise((resolve) => setTimeout(resolve, 50));
         }
-        const savedBytes = fs.readFileSync(saved);
-        assert.deepEqual([...savedBytes], printed.bytes, 'the saved bytes are the printed bytes');
-        assert.ok(savedBytes.includes(0xcd), 'the frame prints as its own code page bytes');
-        assert.deepEqual(savedBytes, terminalPrintout(), 'the terminal build prints the same bytes');
-    } finally {
-        fs.rmSync(downloads, { recursive: true, force: true });
+        return fs.readFileSync(saved);
     }
-    await page.close();
+
+    test('Alt-P prints the screen on the page\'s paper, and the saved bytes are the terminal build\'s printout', async () => {
+        const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-downloads-'));
+        const page = await openCards({ downloads });
+        try {
+            await press(page, ['Enter'], 25, 1, EditKeys);
+            assert.equal(await page.evaluate(() => document.getElementById('printer').hidden), true, 'no paper before the first printout');
+            await altKey(page, 'p');
+            await waitFor(page, 'a whole printout', () => window.crawly.printer().bytes.includes(12));
+            const printed = await page.evaluate(() => window.crawly.printer());
+            assert.equal(printed.name, 'printout.txt');
+            assert.equal(await page.evaluate(() => document.getElementById('printer-name').textContent), 'Printer printout.txt');
+
+            // The paper shows the printout as text, in the code page's glyphs.
+            await waitFor(page, 'the paper', () => !document.getElementById('printer').hidden);
+            const paper = await page.evaluate(() => [...document.querySelectorAll('#printer-paper .printer-page')].map((sheet) => sheet.textContent));
+            assert.equal(paper.length, 1, 'one sheet, ended by its form feed');
+            const lines = paper[0].split('\n');
+            assert.deepEqual(lines.slice(0, 6), ['', '', '', '', 'Quarro!', '']);
+            assert.equal(lines[6], '  ║' + ' '.repeat(74) + '║  ', 'screen row 4, the frame in its glyphs');
+            assert.equal(lines[7], '  ║  Name:     Ada Lindqvist' + ' '.repeat(49) + '║  ');
+            assert.equal(lines.length, 6 + 22 + 2);
+
+            const saved = await savedBytes(page, downloads, 'printout.txt');
+            assert.deepEqual([...saved], printed.bytes, 'the saved bytes are the printed bytes');
+            assert.ok(saved.includes(0xcd), 'the frame prints as its own code page bytes');
+            assert.deepEqual(saved, terminalPrintout(), 'the terminal build prints the same bytes');
+        } finally {
+            await page.close();
+            fs.rmSync(downloads, { recursive: true, force: true });
+        }
+    });
 });

@@ -1,5 +1,7 @@
 #include "toolkit/editor/field_editor.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/host/key_codes.h"
 #include "toolkit/editor/field_editor_facilities.h"
@@ -157,15 +159,18 @@ static bool HandleExtendedKey(FieldEdit& edit, const FieldCall& call, uint8_t sc
     }
 }
 
-// The most characters a field from startColumn can hold: the window from that
-// column of its top row to the end of the row above its bottom one. The
+// The most characters a field from startColumn may grow to: the window from
+// that column of its top row to the end of the row above its bottom one. The
 // editor's scrolling moves a field up only while its first row is below the
 // top, and a field held to this room never needs more, so its first cell
-// never leaves the window.
-static int FieldRoom(int width, int height, int startColumn)
+// never leaves the window. A longer text the caller gives is its own: it
+// stays whole, and the field may hold as much as it but no more, which the
+// window shows without scrolling, for the text ends before its bottom-right
+// cell.
+static int FieldRoom(int width, int height, int startColumn, int length)
 {
     const int room = (height - 1) * width - startColumn + 1;
-    return room < 1 ? 1 : room;
+    return std::max({room, length, 1});
 }
 
 void EditField(ShortString& text, int16_t length, int16_t maxLength, bool& insertMode,
@@ -182,12 +187,10 @@ void EditField(ShortString& text, int16_t length, int16_t maxLength, bool& inser
         .StartRow = CursorRow(),
         .FirstKey = mode != CommentLineMode,
     };
-    const int room = FieldRoom(edit.Width, edit.Height, edit.StartColumn);
-    if (edit.MaxLength > room) edit.MaxLength = room;
-    if (edit.Length > edit.MaxLength) {
-        edit.Length = edit.MaxLength;
-        text.Length = uint8_t(edit.Length);
-    }
+    edit.MaxLength = std::min(edit.MaxLength, FieldRoom(edit.Width, edit.Height, edit.StartColumn, length));
+    // Only a length the call's contract rules out is held to the field.
+    edit.Length = std::clamp(edit.Length, 0, edit.MaxLength);
+    if (edit.Length != length) text.Length = uint8_t(edit.Length);
     const FieldCall call{insertMode, restricted, exitCode, recordNumber, mode, window};
 
     WriteText(text);

@@ -42,11 +42,12 @@ void ResetFieldEditor();
 // colours of a window of at least two rows. length is text's length and must
 // not exceed maxLength, which is taken as 1..255; the text must end before
 // the window's bottom-right cell. The editor scrolls the window itself when
-// the text grows past that cell. A field holds no more than the window shows
-// from the start column of its top row to the end of the row above its
+// the text grows past that cell. A field grows no further than the window
+// shows from the start column of its top row to the end of the row above its
 // bottom one, so its first cell never scrolls off: a longer maxLength is
-// taken as that room, and a longer text is cut to it. Ins toggles the caller's insertMode, so the
-// mode carries over to every field given the same variable. exitCode is
+// taken as that room. A longer text is never cut: the field then holds as
+// much as it, and no more. Ins toggles the caller's insertMode, so the mode
+// carries over to every field given the same variable. exitCode is
 // FieldExitNone until a key ends the edit. A restricted ordinary field
 // accepts only editing, Enter and Escape (which empties the text). Every
 // change the user makes sets ChangesMade. recordNumber is only handed on to

@@ -87,8 +87,12 @@ static void InsertCharacter(FieldEdit& edit, uint8_t character)
     // The shifted tail can also end on the bottom-right cell with the cursor
     // higher up; writing it there would make the console scroll behind the
     // editor's back, so the editor scrolls first in that case too.
+    // A field whose first row is the window's top has nowhere to scroll to:
+    // it reaches the bottom row only with a text the caller gave longer than
+    // the field's room, which it never outgrows, and which ends before the
+    // bottom-right cell.
     const int lastIndex = edit.Length < edit.MaxLength ? edit.Length + 1 : edit.MaxLength;
-    if (CursorRow() == edit.Height && edit.Length != edit.MaxLength &&
+    if (edit.StartRow > 1 && CursorRow() == edit.Height && edit.Length != edit.MaxLength &&
         ((edit.StartColumn + edit.Length - 1) % edit.Width == 0 ||
          (edit.Position > edit.Length && CursorColumn() == edit.Width))) {
         ScrollFieldUp(edit);

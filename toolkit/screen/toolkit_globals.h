@@ -12,8 +12,8 @@ struct ToolkitRecord {
     uint8_t HelpForeground = 0;     // text colour of the help page
     bool PrintingToFile = false;    // help topic 7 shows topic 23 instead
     // A program that lists the keys of its state on a row of its own names
-    // that row (0: it keeps none), and the yes/no box lists its keys there,
-    // in KeyLineAttribute, for as long as it is open.
+    // that row, 1..25 (0, or any other: it keeps none), and the yes/no box
+    // lists its keys there, in KeyLineAttribute, for as long as it is open.
     uint8_t KeyLineRow = 0;
     uint8_t KeyLineAttribute = 0;
 };

@@ -13,24 +13,27 @@ constexpr uint8_t YesNoFrameColour = 10;  // light green
 constexpr std::string_view YesNoKeyLine = "Y=yes   N=no   F1=help";
 
 struct KeyLineSave {
+    int Row = 0;  // 0: no key line
     uint8_t Cells[ScreenBytesPerRow] = {};
 };
 
-// The program's key line, where it keeps one, lists the question's keys.
+// The program's key line, where it keeps one on a row of the screen, lists
+// the question's keys; a row off the screen names none.
 static void ShowQuestionKeys(KeyLineSave& save)
 {
-    if (KeyLineRow == 0) return;
-    std::memcpy(save.Cells, &ScreenChar(1, KeyLineRow), sizeof save.Cells);
+    if (KeyLineRow < 1 || KeyLineRow > ScreenRows) return;
+    save.Row = KeyLineRow;
+    std::memcpy(save.Cells, &ScreenChar(1, save.Row), sizeof save.Cells);
     for (int column = 1; column <= ScreenColumns; ++column) {
         const size_t index = size_t(column - 1);
-        ScreenChar(column, KeyLineRow) = index < YesNoKeyLine.size() ? uint8_t(YesNoKeyLine[index]) : uint8_t(' ');
-        ScreenAttr(column, KeyLineRow) = KeyLineAttribute;
+        ScreenChar(column, save.Row) = index < YesNoKeyLine.size() ? uint8_t(YesNoKeyLine[index]) : uint8_t(' ');
+        ScreenAttr(column, save.Row) = KeyLineAttribute;
     }
 }
 
 static void RestoreKeyLine(const KeyLineSave& save)
 {
-    if (KeyLineRow != 0) std::memcpy(&ScreenChar(1, KeyLineRow), save.Cells, sizeof save.Cells);
+    if (save.Row != 0) std::memcpy(&ScreenChar(1, save.Row), save.Cells, sizeof save.Cells);
 }
 
 bool AskYesNo(const ShortString& prompt, uint8_t helpTopic)

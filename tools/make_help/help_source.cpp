@@ -84,6 +84,11 @@ HelpBuildResult BuildHelpFile(std::string_view source)
         std::string_view line = source.substr(0, end);
         source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // A source with lines ended by CR alone reads as one line, whose
+        // first may well be a topic's: no help file is made of that.
+        if (const size_t cr = line.find('\r'); cr != std::string_view::npos)
+            return Rejection(lineNumber, "character 0x0D in column " + std::to_string(cr + 1) +
+                                             ": lines end in LF or CR LF, never in CR alone");
 
         if (line.starts_with('@')) {
             if (!line.starts_with(TopicDirective) ||

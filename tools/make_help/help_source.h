@@ -9,8 +9,9 @@
 // Empty lines before the first topic and at the end of a page are dropped, so
 // topics can be kept apart by empty lines; an empty line inside a page is an
 // empty help line. A page holds at most 20 lines of at most 79 characters of
-// printable ASCII. A line ending in CR LF counts as ending in LF. No other
-// line may start with '@'.
+// printable ASCII. A line ending in CR LF counts as ending in LF; a CR
+// anywhere else (a line ended by CR alone) is refused. No other line may
+// start with '@'.
 
 #include <string>
 #include <string_view>

@@ -34,10 +34,10 @@ static void Emit(KeyDecoder& decoder, DecodedKey key, std::vector<DecodedKey>& k
 {
     decoder.PasteAfterCr = false;
     if (decoder.InPaste) {
-        const bool text = key.Code == KeyTab || key.Code == KeyEnter || (key.Code >= 0x20 && key.Code != 0x7F);
-        // Ctrl-Break must act even in a paste whose end never comes.
-        const bool ctrlC = key.Code == KeyCtrlC && key.Scan == 0;
-        if (!text && !ctrlC) return;
+        if (key.Code == KeyCtrlC && key.Scan == 0) decoder.PasteCtrlC = true;
+        const bool text = key.Code == KeyTab || key.Code == KeyEnter || TypedByteIsKey(key.Code);
+        if (!text) return;
+        key.Pasted = true;
     }
     keys.push_back(key);
 }
@@ -99,10 +99,8 @@ static void FeedUtf8(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::vect
     char32_t codePoint = lead & (0x7F >> length);
     for (int i = 1; i < length; ++i) codePoint = (codePoint << 6) | (uint8_t(decoder.Pending[size_t(i)]) & 0x3F);
     ClearPending(decoder);
-    // The glyphs of control codes cannot be typed: those bytes are keys of
-    // their own (26 would suspend the program).
-    const int code = Cp437FromCodePoint(codePoint);
-    if (code >= 0x20 && code <= 0xFF && code != 0x7F) EmitCode(decoder, uint8_t(code), keys);
+    const int code = TypedKeyByte(codePoint);
+    if (code >= 0) EmitCode(decoder, uint8_t(code), keys);
 }
 
 static void FeedGroundByte(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::vector<DecodedKey>& keys)
@@ -344,7 +342,9 @@ static void CompleteSequence(KeyDecoder& decoder, std::vector<DecodedKey>& keys)
         decoder.PasteAfterCr = false;
         break;
     case SequencePasteEnd:
+        // A Ctrl-C in it was pasted text.
         decoder.InPaste = false;
+        decoder.PasteCtrlC = false;
         break;
     case SequenceNothing:
         if (const KeySequence* extra = FindExtra(decoder, sequence)) EmitScan(decoder, extra->Scan, keys);
@@ -443,8 +443,59 @@ static void FeedString(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::ve
     decoder.Pending.push_back(char(byte));
 }
 
+// What a pending sequence is once its window has passed: a bare Escape the
+// key 27, a lone ESC [, ESC O, ESC ] or ESC P its Alt key, anything else
+// nothing.
+static void SettlePending(KeyDecoder& decoder, std::vector<DecodedKey>& keys)
+{
+    const bool escape = uint8_t(decoder.Pending[0]) == ByteEscape;
+    if (escape && decoder.Pending.size() == 1) EmitCode(decoder, ByteEscape, keys);
+    if (escape && decoder.Pending.size() == 2 && !decoder.Overlong)
+        EmitScan(decoder, AltKeyScan(uint8_t(decoder.Pending[1])), keys);
+    ClearPending(decoder);
+}
+
+static int64_t OwnDeadline(const KeyDecoder& decoder)
+{
+    const bool bareEscape = decoder.Pending.size() == 1 && uint8_t(decoder.Pending[0]) == ByteEscape;
+    return decoder.PendingSinceMs + (bareEscape ? KeyEscapeTimeoutMs : KeySequenceTimeoutMs);
+}
+
+// ESC and ESC [ may begin an answer; ESC [ ? begins nothing else.
+static bool MayBeginAnswer(const std::string& pending)
+{
+    return uint8_t(pending[0]) == ByteEscape && (pending.size() == 1 || (pending.size() == 2 && pending[1] == '['));
+}
+
+static bool AnswerBegun(const std::string& pending)
+{
+    return pending.size() >= 3 && uint8_t(pending[0]) == ByteEscape && pending[1] == '[' && pending[2] == '?';
+}
+
+static int64_t PendingDeadline(const KeyDecoder& decoder)
+{
+    if (decoder.Pending.empty()) return -1;
+    if (!decoder.AnswerAwaited) return OwnDeadline(decoder);
+    if (AnswerBegun(decoder.Pending)) return -1;
+    if (MayBeginAnswer(decoder.Pending))
+        return std::max(OwnDeadline(decoder), decoder.AnswerAskedMs + KeyAnswerPatienceMs);
+    return OwnDeadline(decoder);
+}
+
+// An ESC or ESC [ held past its own window for an answer that may be
+// arriving, followed by a byte that does not go on to one, is what it would
+// have been had it not been held: Escape then the byte, not Alt and the byte.
+static void SettleHeldForAnswer(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::vector<DecodedKey>& keys)
+{
+    const std::string& pending = decoder.Pending;
+    if (pending.empty() || !MayBeginAnswer(pending) || nowMs < OwnDeadline(decoder)) return;
+    const bool goesOn = pending.size() == 1 ? byte == '[' : byte == '?';
+    if (!goesOn) SettlePending(decoder, keys);
+}
+
 static void FeedByte(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::vector<DecodedKey>& keys)
 {
+    SettleHeldForAnswer(decoder, byte, nowMs, keys);
     if (decoder.Pending.empty()) {
         FeedGroundByte(decoder, byte, nowMs, keys);
         return;
@@ -472,11 +523,16 @@ void AddKeySequence(KeyDecoder& decoder, std::string_view bytes, uint8_t scan)
     decoder.Extra.push_back(KeySequence{std::string(bytes), scan});
 }
 
+static int64_t PasteGivenUpMs(const KeyDecoder& decoder) { return decoder.LastInputMs + KeyPasteIdleTimeoutMs; }
+
 // A paste whose end marker was lost must not keep Escape and the arrows
-// from the program for good.
-static void GiveUpIdlePaste(KeyDecoder& decoder, int64_t nowMs)
+// from the program for good, nor a Ctrl-C typed into it: that is Ctrl-Break.
+static void GiveUpIdlePaste(KeyDecoder& decoder, int64_t nowMs, std::vector<DecodedKey>& keys)
 {
-    if (decoder.InPaste && nowMs - decoder.LastInputMs >= KeyPasteIdleTimeoutMs) decoder.InPaste = false;
+    if (!decoder.InPaste || nowMs < PasteGivenUpMs(decoder)) return;
+    decoder.InPaste = false;
+    if (decoder.PasteCtrlC) keys.push_back(DecodedKey{KeyCtrlC, 0});
+    decoder.PasteCtrlC = false;
 }
 
 void DecodeKeyBytes(KeyDecoder& decoder, std::string_view bytes, int64_t nowMs, std::vector<DecodedKey>& keys)
@@ -489,18 +545,15 @@ void DecodeKeyBytes(KeyDecoder& decoder, std::string_view bytes, int64_t nowMs, 
 
 void DecodeKeyTimeout(KeyDecoder& decoder, int64_t nowMs, std::vector<DecodedKey>& keys)
 {
-    GiveUpIdlePaste(decoder, nowMs);
-    if (decoder.Pending.empty() || nowMs < KeyDecoderDeadline(decoder)) return;
-    const bool escape = uint8_t(decoder.Pending[0]) == ByteEscape;
-    if (escape && decoder.Pending.size() == 1) EmitCode(decoder, ByteEscape, keys);
-    if (escape && decoder.Pending.size() == 2 && !decoder.Overlong)
-        EmitScan(decoder, AltKeyScan(uint8_t(decoder.Pending[1])), keys);
-    ClearPending(decoder);
+    GiveUpIdlePaste(decoder, nowMs, keys);
+    const int64_t deadlineMs = PendingDeadline(decoder);
+    if (deadlineMs >= 0 && nowMs >= deadlineMs) SettlePending(decoder, keys);
 }
 
 int64_t KeyDecoderDeadline(const KeyDecoder& decoder)
 {
-    if (decoder.Pending.empty()) return -1;
-    const bool bareEscape = decoder.Pending.size() == 1 && uint8_t(decoder.Pending[0]) == ByteEscape;
-    return decoder.PendingSinceMs + (bareEscape ? KeyEscapeTimeoutMs : KeySequenceTimeoutMs);
+    const int64_t pendingMs = PendingDeadline(decoder);
+    if (!decoder.InPaste || !decoder.PasteCtrlC) return pendingMs;
+    // The held Ctrl-C is a break once the paste is given up.
+    return pendingMs < 0 ? PasteGivenUpMs(decoder) : std::min(pendingMs, PasteGivenUpMs(decoder));
 }

@@ -19,14 +19,22 @@
 // - Inside a paste only text arrives: CR, LF and CR LF are each one Enter (13),
 //   Tab stays, other control bytes and keys are dropped. A paste whose end
 //   marker never comes is given up after KeyPasteIdleTimeoutMs of silence.
-// - Ctrl-C (3) always comes through at once: inside a paste, and inside a
-//   sequence or a string not finished, which it ends.
+// - Ctrl-C (3) comes through at once inside a sequence or a string not
+//   finished, which it ends. Inside a paste it is held: once the paste's end
+//   marker comes it was pasted text, which like the paste's other control
+//   bytes types nothing; a paste given up on its silence lets it through,
+//   so Ctrl-Break still acts when a paste stalls.
 // - The progressive keyboard protocol's reports (CSI code ; modifiers u) give
 //   the same keys as the legacy forms: CSI 27 u is Escape, CSI 121 ; 3 u
 //   Alt-Y, CSI 99 ; 5 u Ctrl-C (3). While KeyboardProtocol is set, CSI P, Q,
 //   R and S are F1 to F4, as the protocol sends them.
 // - The answers to the session's questions (CSI ? flags u, CSI ? ... c) come
-//   out as DecodedKeys with Answer set, in the order they arrived.
+//   out as DecodedKeys with Answer set, in the order they arrived. While an
+//   answer is awaited they are recognised however they are split: once
+//   CSI ? has come (no key starts so) its end is waited for whatever the
+//   time, and an ESC or ESC [ that may begin one waits up to
+//   KeyAnswerPatienceMs from the question; a byte that does not go on to an
+//   answer settles it as its own window would have.
 
 #include <cstdint>
 #include <string>
@@ -44,6 +52,7 @@ struct DecodedKey {
     uint8_t Code = 0;   // the plain byte; 0 for an extended key
     uint8_t Scan = 0;   // the scan code of an extended key
     TerminalAnswer Answer = AnswerNone;  // not a key at all, but this answer
+    bool Pasted = false;                 // text of a bracketed paste
 };
 
 struct KeySequence {
@@ -57,8 +66,11 @@ struct KeyDecoder {
     bool Overlong = false;           // Pending outgrew its cap; the rest is dropped up to the end
     bool InPaste = false;            // between the bracketed-paste markers
     bool PasteAfterCr = false;       // the last pasted byte was CR, so a LF now adds nothing
+    bool PasteCtrlC = false;         // a Ctrl-C came in the paste: text if it ends, a break if it stalls
     int64_t LastInputMs = 0;         // when bytes last arrived
     bool KeyboardProtocol = false;   // the terminal was told to report keys by the protocol
+    bool AnswerAwaited = false;      // the session asked the terminal about itself; the last answer has not come
+    int64_t AnswerAskedMs = 0;       // when it asked
     std::vector<KeySequence> Extra;  // sequences the terminal's description adds
 };
 
@@ -67,6 +79,10 @@ struct KeyDecoder {
 constexpr int64_t KeyEscapeTimeoutMs = 50;
 constexpr int64_t KeySequenceTimeoutMs = 150;
 constexpr int64_t KeyPasteIdleTimeoutMs = 1000;
+// How long after its question the start of an answer is waited for: a
+// terminal answers at once, one far away within this. A bare Escape typed
+// before a terminal that never answers has said nothing waits this long.
+constexpr int64_t KeyAnswerPatienceMs = 2000;
 // Pending never holds more than this; a longer sequence is still consumed whole.
 constexpr size_t KeyPendingCapBytes = 32;
 
@@ -84,9 +100,12 @@ void DecodeKeyBytes(KeyDecoder& decoder, std::string_view bytes, int64_t nowMs,
                     std::vector<DecodedKey>& keys);
 // Resolves what has waited too long at nowMs: a bare Escape becomes the key
 // 27, a lone ESC [, ESC O, ESC ] or ESC P its Alt key, and anything else
-// unfinished is dropped.
+// unfinished is dropped; a paste silent for KeyPasteIdleTimeoutMs is given
+// up, and a Ctrl-C it held becomes the key 3.
 void DecodeKeyTimeout(KeyDecoder& decoder, int64_t nowMs, std::vector<DecodedKey>& keys);
-// When DecodeKeyTimeout must next be called, or -1 when nothing is pending.
+// When DecodeKeyTimeout must next be called (a sequence's window ends, or a
+// paste holding a Ctrl-C is given up), or -1 when nothing waits on time; an
+// awaited answer begun waits for its end whatever the time.
 int64_t KeyDecoderDeadline(const KeyDecoder& decoder);
 
 // Adds the key strings terminfo gives for the current terminal (setupterm must

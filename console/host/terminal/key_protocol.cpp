@@ -74,9 +74,8 @@ static bool CharacterKey(int code, int modifiers, DecodedKey& key)
         if (const uint8_t scan = AltKeyScan(uint8_t(code))) return Extended(scan, key);
     }
     if ((modifiers & KeyModifierShift) != 0 && code >= 'a' && code <= 'z') code -= 'a' - 'A';
-    const int byte = Cp437FromCodePoint(char32_t(code));
-    // As with typed text, the glyphs of control codes are not keys.
-    if (byte < 0x20 || byte > 0xFF || byte == 0x7F) return false;
+    const int byte = TypedKeyByte(char32_t(code));
+    if (byte < 0) return false;
     return Plain(uint8_t(byte), key);
 }
 

@@ -79,20 +79,28 @@ void UsePrinterDescriptor(int descriptor)
 
 bool PrinterDeviceOpen() { return PrinterDevice.Descriptor >= 0; }
 
-// One write with SIGPIPE held back, and taken away again when this write
-// raised it, so that a device that went away gives a status and not the end
-// of the program, whatever the process does with the signal elsewhere.
-static ssize_t WriteWithoutPipeSignal(int descriptor, const char* bytes, size_t count)
+// The signals a write to the printer may raise: SIGPIPE for a device gone
+// away, SIGXFSZ for a printout file at the size limit set for the program.
+// Either is the printer failing, which gives a status and not the end of the
+// program, whatever the process does with the signal elsewhere.
+static bool RaisedByFailedWrite(int signalNumber, int writeError)
 {
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
+    return (signalNumber == SIGPIPE && writeError == EPIPE) || (signalNumber == SIGXFSZ && writeError == EFBIG);
+}
+
+// One write with those signals held back, and taken away again when this
+// write raised them.
+static ssize_t WriteWithoutPrinterSignals(int descriptor, const char* bytes, size_t count)
+{
+    sigset_t printerSignals;
+    sigemptyset(&printerSignals);
+    sigaddset(&printerSignals, SIGPIPE);
+    sigaddset(&printerSignals, SIGXFSZ);
     sigset_t previousMask;
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
+    pthread_sigmask(SIG_BLOCK, &printerSignals, &previousMask);
     sigset_t pending;
     sigemptyset(&pending);
     sigpending(&pending);
-    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
 
     ssize_t written;
     do {
@@ -100,9 +108,14 @@ static ssize_t WriteWithoutPipeSignal(int descriptor, const char* bytes, size_t 
     } while (written < 0 && errno == EINTR);
     const int writeError = errno;
 
-    if (written < 0 && writeError == EPIPE && !alreadyPending) {
+    for (const int signalNumber : {SIGPIPE, SIGXFSZ}) {
+        if (written >= 0 || !RaisedByFailedWrite(signalNumber, writeError) || sigismember(&pending, signalNumber) == 1)
+            continue;
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signalNumber);
         const timespec noWait{};
-        while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+        while (sigtimedwait(&only, nullptr, &noWait) < 0 && errno == EINTR) {
         }
     }
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
@@ -145,7 +158,7 @@ PrinterSend SendToPrinter(PrinterPiece& piece, std::span<const int> watched, int
     if (PrinterDevice.Descriptor < 0) return PrinterSend::NotOpen;
     if (piece.TakenNs < 0) piece.TakenNs = NowNs();
     while (!piece.Left.empty()) {
-        const ssize_t written = WriteWithoutPipeSignal(PrinterDevice.Descriptor, piece.Left.data(), piece.Left.size());
+        const ssize_t written = WriteWithoutPrinterSignals(PrinterDevice.Descriptor, piece.Left.data(), piece.Left.size());
         if (written > 0) {
             piece.Left.remove_prefix(size_t(written));
             piece.TakenNs = NowNs();

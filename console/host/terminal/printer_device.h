@@ -53,7 +53,8 @@ enum class PrinterSend {
 // device takes it whole. While the device takes nothing the call waits for
 // it, watching watched as well; on Watched it returns with the piece as far
 // as it got, for the caller to look at what came and call again. A pipe
-// with no reader refuses, and never raises a signal here.
+// with no reader refuses, and so do a full disk and a file at the size limit
+// set for the program; none of them raises a signal here.
 PrinterSend SendToPrinter(PrinterPiece& piece, std::span<const int> watched, int stallMs);
 
 // The outcome as an I/O code: 0 when sent, IoPrinterNotOpen, or

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "console/host/host.h"
 #include "console/host/io_codes.h"
@@ -18,13 +17,6 @@
 #include "console/host/terminal/terminal_modes.h"
 
 TerminalHostRecord TerminalHost;
-
-int64_t MonotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 const TerminalOutputStatistics& TerminalStatistics() { return TerminalHost.Statistics; }
 
@@ -84,6 +76,7 @@ static void MeasureTerminal()
 
 static void ResumeSession()
 {
+    TakeModesFoundOnResume();
     EnterSession();
     StartKeyboardProtocol();
     MeasureTerminal();
@@ -120,8 +113,12 @@ static void ServiceSignals()
         // bracketed paste off. The terminal's side of the session is undone
         // and done afresh, so that the main screen's cursor is saved once
         // more; the modes only become raw again, with no moment of line
-        // editing and echo for the keys that came meanwhile.
+        // editing and echo for the keys that came meanwhile. Nothing tells
+        // a continue after a stop from one without, so the undoing is whole,
+        // the keyboard protocol's mode included, and the session after it is
+        // the one before, however many come.
         TerminalSignals.Continue = 0;
+        StopKeyboardProtocol();
         if (!WriteTerminal(std::string_view(TerminalRestore.LeaveBytes + 1, TerminalRestore.LeaveLength - 1)))
             host.OutputFailed = true;
         ResumeSession();
@@ -190,10 +187,7 @@ static bool FrameDiffers()
     const TerminalHostRecord& host = TerminalHost;
     if (host.BellPending || !host.Frame.Valid) return true;
     if (host.Cells == nullptr) return false;
-    if (host.CursorVisible != host.ShownVisible) return true;
-    if (host.CursorVisible && (host.CursorColumn != host.ShownColumn || host.CursorRow != host.ShownRow))
-        return true;
-    return std::memcmp(host.Cells, host.ShownCells, ScreenBytes) != 0;
+    return FrameDiffersFromShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
 }
 
 static bool WriteFrame(int64_t nowNs)
@@ -204,10 +198,7 @@ static bool WriteFrame(int64_t nowNs)
     if (host.Cells != nullptr) {
         RenderFrame(host.Settings, host.Frame, host.Cells, host.CursorColumn, host.CursorRow,
                     host.CursorVisible, host.Output);
-        std::memcpy(host.ShownCells, host.Cells, ScreenBytes);
-        host.ShownColumn = host.CursorColumn;
-        host.ShownRow = host.CursorRow;
-        host.ShownVisible = host.CursorVisible;
+        NoteFrameShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
     }
     if (host.BellPending) {
         host.Output += '\a';
@@ -262,7 +253,8 @@ void HostBell()
 }
 
 // Input is read even while keys wait, so that what comes behind them (a
-// Ctrl-C, an Escape behind a flood, the flood's overflow) is seen at once.
+// Ctrl-C, keys typed into a full buffer, which ring the bell) is seen at
+// once.
 bool HostKeyWaiting()
 {
     TerminalHostRecord& host = TerminalHost;
@@ -354,16 +346,16 @@ uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Ran
 void HostRandomize() { SeedRandomSourceFromClock(TerminalHost.Random); }
 
 // An answer still on its way when the program ends would reach the shell as
-// typed text; a terminal answers at once, one far away within this.
-constexpr int64_t AnswerWaitNs = 100 * NanosPerMs;
-
+// typed text. It is waited for only while it may still come: right after the
+// question, or once the terminal has begun to answer; the end of a terminal
+// that has let the time for an answer pass waits for nothing.
 static void AwaitTerminalAnswer()
 {
     TerminalHostRecord& host = TerminalHost;
     // Too late to turn the protocol on now.
     if (host.KeyboardProtocol == KeyboardProtocolState::Asked) host.KeyboardProtocol = KeyboardProtocolState::Absent;
-    const int64_t untilNs = MonotonicNs() + AnswerWaitNs;
-    while (host.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < untilNs) WaitUntil(untilNs);
+    while (host.Decoder.AnswerAwaited && TerminalRestore.Active != 0 && MonotonicNs() < host.AnswerDueNs)
+        WaitUntil(host.AnswerDueNs);
 }
 
 void HostExit(int code, const char* diagnostic)

@@ -19,8 +19,9 @@ KeyRoute RouteKey(const DecodedKey& key, bool canSuspend)
 static int64_t MillisOf(int64_t nowNs) { return nowNs / NanosPerMs; }
 
 // Keys typed while the hold for a small terminal hides the screen are not
-// meant for the program; only a break or a suspend counts then.
-static void TakeDecodedKeys()
+// meant for the program; only a break or a suspend counts then. nowNs is
+// when the keys arrived.
+static void TakeDecodedKeys(int64_t nowNs)
 {
     TerminalHostRecord& host = TerminalHost;
     for (const DecodedKey& key : host.Decoded) {
@@ -33,7 +34,8 @@ static void TakeDecodedKeys()
             break;
         case KeyRoute::Queue:
             if (host.Holding) break;
-            if (QueueKey(host.Keys, key) != KeyQueued::Queued) HostBell();
+            if (QueueKey(host.Keys, QueuedKey{key.Code, key.Scan, key.Pasted, nowNs}) == KeyQueued::DroppedRingBell)
+                HostBell();
             break;
         case KeyRoute::Answer:
             TakeTerminalAnswer(key.Answer);
@@ -56,7 +58,7 @@ void ReadTerminalInput()
         ResolveKeyTimeout(nowNs);
         DecodeKeyBytes(TerminalHost.Decoder, std::string_view(bytes, size_t(count)), MillisOf(nowNs),
                        TerminalHost.Decoded);
-        TakeDecodedKeys();
+        TakeDecodedKeys(nowNs);
         return;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -78,7 +80,7 @@ void ResolveKeyTimeout(int64_t nowNs)
 {
     if (KeyDecoderDeadline(TerminalHost.Decoder) < 0) return;
     DecodeKeyTimeout(TerminalHost.Decoder, MillisOf(nowNs), TerminalHost.Decoded);
-    TakeDecodedKeys();
+    TakeDecodedKeys(nowNs);
 }
 
 bool HostBreakPending() { return TerminalHost.BreakPending || TerminalSignals.Interrupt != 0; }

@@ -9,13 +9,25 @@
 #include <termios.h>
 #include <vector>
 
+#include "console/host/key_queue.h"
+#include "console/host/monotonic_clock.h"
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
+#include "console/host/shown_frame.h"
 #include "console/host/terminal/frame_writer.h"
 #include "console/host/terminal/key_decoder.h"
-#include "console/host/terminal/key_queue.h"
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/pacing.h"
+
+// A look at the terminal's input this soon after one that found none takes
+// its answer from that one: a wait that has just timed out saw no input, and
+// asking the kernel again costs a poll of the terminal every bug turn.
+constexpr int64_t InputRecheckNs = 200'000;
+
+// A terminal answers the program's question at once, one far away within
+// this; an answer not begun by then, or not ended this long after it began,
+// never comes.
+constexpr int64_t AnswerWaitNs = 100 * NanosPerMs;
 
 // What the program knows of the terminal's progressive keyboard protocol.
 enum class KeyboardProtocolState {
@@ -34,10 +46,7 @@ struct TerminalHostRecord {
     int CursorColumn = 1;                // the console's cursor at its last present
     int CursorRow = 1;
     bool CursorVisible = true;
-    uint8_t ShownCells[ScreenBytes] = {};  // what the last frame sent
-    int ShownColumn = 0;
-    int ShownRow = 0;
-    bool ShownVisible = true;
+    ShownFrame Shown;                    // what the last frame sent
     bool BellPending = false;
     bool FramePending = false;           // a change waits for the frame cap
     int64_t LastFrameNs = TimeLongAgo;
@@ -57,7 +66,9 @@ struct TerminalHostRecord {
     bool Exiting = false;                // HostExit has begun
     bool CanSuspend = true;              // SIGTSTP was not ignored when we started
     KeyboardProtocolState KeyboardProtocol = KeyboardProtocolState::Unasked;
-    bool AnswerAwaited = false;          // the device attributes asked for have not come yet
+    // The device attributes asked for (the decoder knows whether they are
+    // awaited) come by then, or never: how long the end waits for them.
+    int64_t AnswerDueNs = TimeLongAgo;
     int64_t DelayDeadlineNs = TimeLongAgo;
     RandomSource Random;
     TerminalOutputStatistics Statistics;
@@ -81,6 +92,8 @@ struct TerminalRestoreRecord {
     bool SeparateOutput = false;         // output is another terminal with modes of its own
     termios FoundInput{};
     termios FoundOutput{};
+    termios SessionInput{};              // the raw modes as the terminal reported them once set
+    termios SessionOutput{};
     char LeaveBytes[128] = {};           // CAN, then SessionLeaveBytes
     size_t LeaveLength = 0;
     char PoppingLeaveBytes[128] = {};    // CAN, the keyboard protocol's pop, then SessionLeaveBytes
@@ -90,8 +103,9 @@ struct TerminalRestoreRecord {
 
 extern TerminalRestoreRecord TerminalRestore;
 
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT.
-constexpr int CrashSignalCount = 5;
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS: the signals a
+// fault of the program's own may raise.
+constexpr int CrashSignalCount = 7;
 
 struct TerminalSignalRecord {
     volatile sig_atomic_t Interrupt = 0;   // SIGINT came
@@ -110,8 +124,6 @@ struct TerminalSignalRecord {
 
 extern TerminalSignalRecord TerminalSignals;
 
-int64_t MonotonicNs();
-
 // terminal_terminfo.cpp. Loads the description of term; the diagnostic when
 // it is unusable, else empty.
 struct TerminfoFacts {
@@ -126,6 +138,10 @@ TerminfoFacts LoadTerminfo(const char* term);
 // terminal_session.cpp.
 // Reads the modes to give back at the end; false when they cannot be read.
 bool SaveTerminalModes();
+// Back from a stop: the modes the terminal has now are the ones to give back
+// at the end, for the user may have changed them meanwhile (stty); unless
+// they are still the session's own, which says nothing either way.
+void TakeModesFoundOnResume();
 void PrepareLeaveBytes(std::string_view shapeReset);
 // Raw modes and the session's sequences; the frame is then unknown.
 void EnterSession();
@@ -178,6 +194,9 @@ void SuspendSession();
 // Right after the session is entered: asks the terminal about the keyboard
 // protocol the first time, and turns the protocol on again once it said yes.
 void StartKeyboardProtocol();
+// Turns the protocol off, when it is on, while the alternate screen whose
+// mode it is is still shown.
+void StopKeyboardProtocol();
 // An answer to that question: CSI ? flags u turns the protocol on, device
 // attributes before it mean the terminal has none.
 void TakeTerminalAnswer(TerminalAnswer answer);

@@ -15,6 +15,15 @@ static void PushKeyboardProtocol()
     WriteOrFail(KeyboardPushBytes);
 }
 
+// Unmarked only once written: a signal in between pops it once more on the
+// same screen, which takes it as nothing to undo.
+void StopKeyboardProtocol()
+{
+    if (TerminalRestore.KeyboardPushed == 0) return;
+    WriteOrFail(KeyboardPopBytes);
+    TerminalRestore.KeyboardPushed = 0;
+}
+
 void StartKeyboardProtocol()
 {
     TerminalHostRecord& host = TerminalHost;
@@ -24,8 +33,10 @@ void StartKeyboardProtocol()
         // Asked again after a suspend that came before the answers: they
         // may have gone to the shell.
         host.KeyboardProtocol = KeyboardProtocolState::Asked;
-        host.AnswerAwaited = true;
+        host.Decoder.AnswerAwaited = true;
         WriteOrFail(KeyboardQueryBytes);
+        host.Decoder.AnswerAskedMs = MonotonicNs() / NanosPerMs;
+        host.AnswerDueNs = MonotonicNs() + AnswerWaitNs;
         break;
     case KeyboardProtocolState::Spoken:
         PushKeyboardProtocol();
@@ -40,11 +51,13 @@ void TakeTerminalAnswer(TerminalAnswer answer)
     TerminalHostRecord& host = TerminalHost;
     const bool asked = host.KeyboardProtocol == KeyboardProtocolState::Asked;
     if (answer == AnswerDeviceAttributes) {
-        host.AnswerAwaited = false;
+        host.Decoder.AnswerAwaited = false;
         if (asked) host.KeyboardProtocol = KeyboardProtocolState::Absent;
         return;
     }
     if (answer != AnswerKeyboardFlags || !asked) return;
+    // The device attributes follow this answer: they come on its heels.
+    if (host.Decoder.AnswerAwaited) host.AnswerDueNs = MonotonicNs() + AnswerWaitNs;
     host.KeyboardProtocol = KeyboardProtocolState::Spoken;
     host.Decoder.KeyboardProtocol = true;
     if (TerminalRestore.Active != 0) PushKeyboardProtocol();

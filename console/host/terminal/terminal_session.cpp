@@ -52,6 +52,29 @@ bool SaveTerminalModes()
     return true;
 }
 
+static bool SameModes(const termios& first, const termios& second)
+{
+    return first.c_iflag == second.c_iflag && first.c_oflag == second.c_oflag && first.c_cflag == second.c_cflag &&
+           first.c_lflag == second.c_lflag && cfgetispeed(&first) == cfgetispeed(&second) &&
+           cfgetospeed(&first) == cfgetospeed(&second) && std::memcmp(first.c_cc, second.c_cc, sizeof first.c_cc) == 0;
+}
+
+// Compared with the modes the terminal reported once the session's were set,
+// not with what was asked for, which a terminal may have adjusted: only modes
+// that really are someone else's are taken.
+void TakeModesFoundOnResume()
+{
+    termios input {};
+    termios output {};
+    const bool inputRead = tcgetattr(TerminalRestore.InputFd, &input) == 0;
+    const bool outputRead = TerminalRestore.SeparateOutput && tcgetattr(TerminalRestore.OutputFd, &output) == 0;
+    sigset_t previous;
+    BlockRestoringSignals(previous);
+    if (inputRead && !SameModes(input, TerminalRestore.SessionInput)) TerminalRestore.FoundInput = input;
+    if (outputRead && !SameModes(output, TerminalRestore.SessionOutput)) TerminalRestore.FoundOutput = output;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 void PrepareLeaveBytes(std::string_view shapeReset)
 {
     std::string bytes(1, CancelByte);
@@ -74,8 +97,13 @@ void EnterSession()
     sigset_t previous;
     BlockRestoringSignals(previous);
     SetModes(TerminalRestore.InputFd, RawTermios(TerminalRestore.FoundInput));
-    if (TerminalRestore.SeparateOutput)
+    if (tcgetattr(TerminalRestore.InputFd, &TerminalRestore.SessionInput) != 0)
+        TerminalRestore.SessionInput = RawTermios(TerminalRestore.FoundInput);
+    if (TerminalRestore.SeparateOutput) {
         SetModes(TerminalRestore.OutputFd, RawTermios(TerminalRestore.FoundOutput));
+        if (tcgetattr(TerminalRestore.OutputFd, &TerminalRestore.SessionOutput) != 0)
+            TerminalRestore.SessionOutput = RawTermios(TerminalRestore.FoundOutput);
+    }
     TerminalRestore.Active = 1;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     InvalidateFrame(TerminalHost.Frame);

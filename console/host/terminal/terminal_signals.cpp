@@ -9,8 +9,18 @@
 
 TerminalSignalRecord TerminalSignals;
 
-constexpr int CrashSignals[CrashSignalCount] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int TerminationSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+constexpr int CrashSignals[CrashSignalCount] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Every other signal whose default action ends the process, the real-time
+// ones besides: whichever comes, the terminal is given back first.
+constexpr int TerminationSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
+                                      SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+
+template <typename Act>
+static void ForEachTerminationSignal(Act act)
+{
+    for (const int signalNumber : TerminationSignals) act(signalNumber);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) act(signalNumber);
+}
 
 // A stack overflow leaves no stack to restore the terminal on.
 alignas(16) static char AlternateStack[64 * 1024];
@@ -69,9 +79,12 @@ static void OnCrashSignal(int signalNumber, siginfo_t* info, void*)
     for (int i = 0; i < CrashSignalCount; ++i) {
         if (CrashSignals[i] == signalNumber) sigaction(signalNumber, &TerminalSignals.CrashPrevious[i], nullptr);
     }
-    // A fault returned from happens again at once and meets the previous
-    // handler; a sent signal or an abort has to be sent again.
-    if (signalNumber == SIGABRT || info == nullptr || info->si_code <= 0) raise(signalNumber);
+    // A faulting instruction returned to faults again at once and meets the
+    // previous handler; a sent signal, an abort, a breakpoint or a refused
+    // system call has to be sent again.
+    const bool faultRepeats = signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE ||
+                              signalNumber == SIGILL;
+    if (!faultRepeats || info == nullptr || info->si_code <= 0) raise(signalNumber);
 }
 
 static bool IsIgnored(int signalNumber)
@@ -83,7 +96,8 @@ static bool IsIgnored(int signalNumber)
 
 static void AddHandledSignals(sigset_t& set)
 {
-    for (int signalNumber : {SIGINT, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signalNumber);
+    for (int signalNumber : {SIGINT, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, signalNumber);
+    ForEachTerminationSignal([&](int signalNumber) { sigaddset(&set, signalNumber); });
 }
 
 static void Install(int signalNumber, void (*handler)(int), int flags)
@@ -130,9 +144,9 @@ void InstallSignalHandlers()
     Install(SIGCONT, OnEventSignal, SA_RESTART);
     Install(SIGWINCH, OnEventSignal, SA_RESTART);
     TerminalSignals.HangUpIgnored = IsIgnored(SIGHUP);
-    for (int signalNumber : TerminationSignals) {
+    ForEachTerminationSignal([](int signalNumber) {
         if (!IsIgnored(signalNumber)) Install(signalNumber, OnTerminationSignal, 0);
-    }
+    });
     // A terminal gone shows as a failed write, not as the end of the process.
     signal(SIGPIPE, SIG_IGN);
 

@@ -2,9 +2,6 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <deque>
 #include <string_view>
 
 #include "console/host/host.h"
@@ -12,13 +9,12 @@
 #include "console/host/random_source.h"
 #include "console/host/screen_geometry.h"
 #include "console/host/glyphs.h"
+#include "console/host/key_queue.h"
+#include "console/host/monotonic_clock.h"
 #include "console/host/pacing.h"
+#include "console/host/shown_frame.h"
 #include "console/host/web/web_keys.h"
 #include "console/host/web/web_page.h"
-
-// The PC's keyboard buffer holds this many keys; a key typed into a full
-// buffer is dropped with the bell.
-constexpr size_t WebKeyBufferKeys = 15;
 
 // Room for a key's name or code that the page hands over, as the browser's
 // key events hold them for Emscripten.
@@ -28,31 +24,18 @@ struct WebHostRecord {
     bool Started = false;
     bool Monochrome = false;
     bool CursorVisible = true;
-    uint8_t ShownCells[ScreenBytes] = {};  // what the page was last handed
-    int ShownColumn = 0;
-    int ShownRow = 0;
-    bool ShownVisible = true;
-    bool ShownValid = false;
-    std::deque<WebKey> Keys;               // keys the program has not read yet
-    bool ScanNext = false;                 // the extended key in front has given its 0
+    ShownFrame Shown;                      // what the page was last handed
+    KeyQueue Keys;                         // keys the program has not read yet
     bool BreakPending = false;
     bool Ended = false;                    // the program has ended; keys go nowhere
     int64_t DelayDeadlineNs = TimeLongAgo;
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
-    uint64_t AskedDelayMs = 0;             // every pause asked for, for the benchmarks
     char PageKeyText[2 * WebKeyTextBytes] = {};  // where the page writes a key it gives
     char PageFacts[256] = {};              // what the page takes from the host, as JSON
     RandomSource Random;
 };
 
 static WebHostRecord WebHost;
-
-static int64_t MonotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // A key for the program, or for the browser when the mapping leaves it
 // there; true when the program took it.
@@ -68,11 +51,11 @@ static bool TakeKey(const WebKeyEvent& event)
         host.BreakPending = true;
         break;
     case WebKeyRoute::Queue:
-        if (host.Keys.size() >= WebKeyBufferKeys) {
-            WebPageBell();
-            return true;
+        switch (QueueKey(host.Keys, QueuedKey{key.Code, key.Scan, false, MonotonicNs()})) {
+        case KeyQueued::Queued: break;
+        case KeyQueued::DroppedRingBell: WebPageBell(); return true;
+        case KeyQueued::Dropped: return true;
         }
-        host.Keys.push_back(key);
         break;
     }
     WebPageWake();
@@ -98,16 +81,9 @@ void HostStart()
 bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
 {
     WebHostRecord& host = WebHost;
-    const bool moved = host.CursorVisible && (cursorColumn != host.ShownColumn || cursorRow != host.ShownRow);
-    if (host.ShownValid && !moved && host.CursorVisible == host.ShownVisible &&
-        std::memcmp(cells, host.ShownCells, ScreenBytes) == 0)
-        return true;
-    std::memcpy(host.ShownCells, cells, ScreenBytes);
-    host.ShownColumn = cursorColumn;
-    host.ShownRow = cursorRow;
-    host.ShownVisible = host.CursorVisible;
-    host.ShownValid = true;
-    WebPagePresent(host.ShownCells, ScreenBytes, cursorColumn, cursorRow, host.CursorVisible);
+    if (!FrameDiffersFromShown(host.Shown, cells, cursorColumn, cursorRow, host.CursorVisible)) return true;
+    NoteFrameShown(host.Shown, cells, cursorColumn, cursorRow, host.CursorVisible);
+    WebPagePresent(host.Shown.Cells, ScreenBytes, cursorColumn, cursorRow, host.CursorVisible);
     return true;
 }
 
@@ -117,25 +93,14 @@ bool HostIsMonochrome() { return WebHost.Monochrome; }
 
 void HostBell() { WebPageBell(); }
 
-bool HostKeyWaiting() { return !WebHost.Keys.empty(); }
+bool HostKeyWaiting() { return !KeyQueueEmpty(WebHost.Keys); }
 
-uint8_t HostReadKeyByte()
-{
-    WebHostRecord& host = WebHost;
-    const WebKey key = host.Keys.front();
-    if (key.Code == KeyExtended && !host.ScanNext) {
-        host.ScanNext = true;
-        return KeyExtended;
-    }
-    host.ScanNext = false;
-    host.Keys.pop_front();
-    return key.Code == KeyExtended ? key.Scan : key.Code;
-}
+uint8_t HostReadKeyByte() { return TakeKeyByte(WebHost.Keys); }
 
 void HostWaitForInput(int maxMs)
 {
     WebHostRecord& host = WebHost;
-    if (host.BreakPending || !host.Keys.empty()) return;
+    if (host.BreakPending || !KeyQueueEmpty(host.Keys)) return;
     WebPageWaitForInput(maxMs);
     host.LastYieldNs = MonotonicNs();
 }
@@ -145,8 +110,7 @@ bool HostBreakPending() { return WebHost.BreakPending; }
 void HostTakeBreak()
 {
     WebHost.BreakPending = false;
-    WebHost.Keys.clear();
-    WebHost.ScanNext = false;
+    ClearKeyQueue(WebHost.Keys);
 }
 
 // The browser clamps short timers to about 4 ms, so a pause of 1 ms may take
@@ -156,7 +120,6 @@ void HostTakeBreak()
 void HostDelayMs(unsigned milliseconds)
 {
     WebHostRecord& host = WebHost;
-    host.AskedDelayMs += milliseconds;
     const int64_t nowNs = MonotonicNs();
     host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, nowNs, milliseconds);
     if (nowNs < host.DelayDeadlineNs) {
@@ -174,7 +137,7 @@ unsigned HostDelayUntilKey(unsigned milliseconds)
 {
     for (unsigned pauses = 1; pauses <= milliseconds; ++pauses) {
         HostDelayMs(1);
-        if (WebHost.BreakPending || !WebHost.Keys.empty()) return pauses;
+        if (WebHost.BreakPending || !KeyQueueEmpty(WebHost.Keys)) return pauses;
     }
     return milliseconds;
 }
@@ -223,9 +186,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebHostPressKey(const char* key, const char*
                ? 1
                : 0;
 }
-
-// The benchmarks compare the pauses a round asked for with the time it took.
-extern "C" EMSCRIPTEN_KEEPALIVE double WebHostAskedDelayMs() { return double(WebHost.AskedDelayMs); }
 
 // The page draws every glyph from the font by the Unicode character of its
 // code, and shows printouts in them.

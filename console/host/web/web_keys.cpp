@@ -62,7 +62,9 @@ static WebKey MapControlKey(const WebKeyEvent& event)
         return Plain(event.Ctrl ? KeyLineFeed : KeyEnter);
     }
     if (event.Key == "Backspace") return event.Alt ? Extended(ScanAltBackspace) : Plain(KeyBackspace);
-    if (event.Key == "Tab") {
+    // WebKitGTK gives Shift-Tab, which X types as its own key (ISO_Left_Tab),
+    // no key name; its place is still the Tab key's.
+    if (event.Key == "Tab" || (event.Key == "Unidentified" && event.Code == "Tab")) {
         // Ctrl-Tab belongs to the browser's tabs.
         if (event.Ctrl) return LeftToBrowser();
         return event.Shift ? Extended(ScanShiftTab) : Plain(KeyTab);
@@ -80,8 +82,8 @@ static WebKey MapTypedCharacter(const WebKeyEvent& event, int32_t codePoint)
         return scan != 0 ? Extended(scan) : LeftToBrowser();
     }
     if (event.Ctrl && !altGr) return LeftToBrowser();
-    const int byte = Cp437FromCodePoint(char32_t(codePoint));
-    if (byte < KeyFirstPrintable || byte == KeyDeleteByte) return LeftToBrowser();
+    const int byte = TypedKeyByte(char32_t(codePoint));
+    if (byte < 0) return LeftToBrowser();
     return Plain(uint8_t(byte));
 }
 

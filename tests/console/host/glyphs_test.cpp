@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/host/key_codes.h"
 #include "tests/support/vterm_screen.h"
 
 namespace {
@@ -149,6 +150,24 @@ TEST(GlyphsTest, ControlsAndForeignCharactersHaveNoCode)
                                U'\u20AC', U'\U0001F600', char32_t(0x110000)}) {
         EXPECT_EQ(Cp437FromCodePoint(codePoint), -1) << std::hex << uint32_t(codePoint);
     }
+}
+
+// Every host reads typed text by this one rule: a character is the key of its
+// code page byte, except where that byte is a control code, which is a key of
+// its own.
+TEST(GlyphsTest, ATypedCharacterIsTheKeyOfItsCodeUnlessThatIsAControlCode)
+{
+    for (int code = 1; code < 0xFF; ++code) {
+        const long codePoint = DecodeSingleCodePoint(GlyphUtf8(uint8_t(code)));
+        const bool control = code < 0x20 || code == 0x7F;
+        EXPECT_EQ(TypedKeyByte(char32_t(codePoint)), control ? -1 : code) << "code " << code;
+        EXPECT_EQ(TypedByteIsKey(code), !control) << "code " << code;
+    }
+    EXPECT_EQ(TypedKeyByte(U'\u00A0'), 0xFF);
+    EXPECT_EQ(TypedKeyByte(U'\u20AC'), -1) << "the code page has no euro";
+    EXPECT_FALSE(TypedByteIsKey(-1));
+    EXPECT_FALSE(TypedByteIsKey(0));
+    EXPECT_FALSE(TypedByteIsKey(0x100));
 }
 
 TEST(GlyphsTest, AsciiStandInsArePrintableAndKeepAscii)

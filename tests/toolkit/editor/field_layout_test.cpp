@@ -288,4 +288,63 @@ TEST_P(FieldRoom, HoldsTheFieldToTheWindowsRowsAboveTheBottomOne)
 INSTANTIATE_TEST_SUITE_P(Windows, FieldRoom, ::testing::ValuesIn(RoomCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A text the caller gives may be longer than the field's room: it ends
+// before the window's bottom-right cell, so the window shows it without
+// scrolling. Entering the field never cuts it, and editing never grows the
+// field past it.
+struct LongTextCase {
+    const char* Name;
+    uint8_t Mode;
+    bool InsertMode;
+    std::string Keys;
+    std::string Result;
+    std::string TopRow;     // the window's two rows
+    std::string BottomRow;
+    int CursorIndex;
+};
+
+const LongTextCase LongTextCases[] = {
+    {"EnterAtOnceGivesItBackWhole", 1, false, KeyEnter, "abcdefghijklmno", "abcdefghij", "klmno.....", 1},
+    {"EscapeAtOnceGivesItBackWhole", 1, false, KeyEscape, "abcdefghijklmno", "abcdefghij", "klmno.....", 1},
+    {"TypingAtItsEndReplacesTheLastCharacter", CommentLineMode, false, Repeat(KeyRight, 20) + "XY",
+     "abcdefghijklmnY", "abcdefghij", "klmnY.....", 15},
+    {"InsertingPushesTheLastCharacterOut", CommentLineMode, true, "X", "Xabcdefghijklmn", "Xabcdefghi",
+     "jklmn.....", 2},
+    {"ShortenedItGrowsBackOnlyToWhatItWas", CommentLineMode, true, Repeat(KeyDel, 5) + Repeat(KeyRight, 10) + "VWXYZQ",
+     "fghijklmnoVWXYQ", "fghijklmno", "VWXYQ.....", 15},
+    {"TheFirstKeyReplacesItAndTheFieldHoldsAsMuch", 1, false, std::string(20, 'z'), std::string(15, 'z'),
+     std::string(10, 'z'), "zzzzz.....", 15},
+};
+
+void PrintTo(const LongTextCase& c, std::ostream* out) { *out << c.Name; }
+
+class LongText : public FieldTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+TEST_P(LongText, StaysWholeAndTheFieldNeverOutgrowsIt)
+{
+    const LongTextCase& c = GetParam();
+    FillScreenDots();
+    FieldSetup setup;
+    setup.Window = WindowCorners{21, 6, 30, 7};
+    setup.Column = 1;
+    setup.Row = 1;
+    setup.Text = "abcdefghijklmno";
+    setup.MaxLength = 30;
+    setup.Mode = c.Mode;
+    setup.InsertMode = c.InsertMode;
+
+    const FieldRun run = Edit(setup, {c.Keys});
+
+    EXPECT_EQ(std::string(TextOf(run.Text)), c.Result);
+    EXPECT_EQ(RowChars(6, 21, 30), c.TopRow) << "the field's first row stays the window's top";
+    EXPECT_EQ(RowChars(7, 21, 30), c.BottomRow);
+    EXPECT_EQ(RowChars(5), std::string(80, '.')) << "nothing above the window";
+    EXPECT_EQ(RowChars(8), std::string(80, '.')) << "nothing below it";
+    EXPECT_EQ(Console.CursorX, 21 + (c.CursorIndex - 1) % 10);
+    EXPECT_EQ(Console.CursorY, 6 + (c.CursorIndex - 1) / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(TenByTwo, LongText, ::testing::ValuesIn(LongTextCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace

@@ -32,13 +32,17 @@ struct StreamField {
     int FirstStartRow = 1;
     int StartRow = 1;      // follows the scrolling
     int16_t MaxLength = 1; // as passed, before the editor clamps it
-    int Limit = 1;         // after the clamp and the hold to the window
+    int Clamped = 1;       // after the clamp
+    int Room = 1;          // what the field may grow to in the window
+    int Limit = 1;         // after the clamp and the hold to the window, for this edit
     bool Restricted = false;
     uint8_t Mode = 1;
     bool InsertMode = false;
     ShortString Text;
     uint8_t ExitCode = 0;
     int KeysSent = 0;
+    int LengthGiven = 0;   // the text's length as the edit began
+    int EditKeys = 0;      // keys typed since it began
     std::string LastKey;
     std::string Failure;
 };
@@ -70,18 +74,17 @@ void SetUpField(StreamField& field, ByteReader& bytes)
     // Whatever the length asked for, the editor holds the field to the
     // window's rows above the bottom one, counted from the start column of
     // the top row, so that its scrolling never takes the first cell off.
-    const int room = (field.Height - 1) * field.Width - (field.StartColumn - 1);
+    field.Room = (field.Height - 1) * field.Width - (field.StartColumn - 1);
     static constexpr int16_t OddLengths[] = {0, -5, 300, 255, 1, 2};
     field.MaxLength = bytes.Below(3) == 0 ? OddLengths[bytes.Below(6)] : int16_t(1 + bytes.Byte());
-    const int clamped = field.MaxLength > 255 ? 255 : field.MaxLength < 1 ? 1 : field.MaxLength;
-    field.Limit = clamped <= room ? clamped : room;
+    field.Clamped = field.MaxLength > 255 ? 255 : field.MaxLength < 1 ? 1 : field.MaxLength;
 
     // The text ends before the window's bottom-right cell and within the
-    // length asked for, which may be more than the editor holds: it cuts the
-    // text to its hold.
+    // length asked for, which may be more than the field's room: the editor
+    // keeps it whole (HoldField).
     const int cellsLeft = field.Width * field.Height - 1 -
                           ((field.StartRow - 1) * field.Width + field.StartColumn - 1);
-    const int longest = clamped < cellsLeft ? clamped : cellsLeft;
+    const int longest = field.Clamped < cellsLeft ? field.Clamped : cellsLeft;
     static constexpr char Alphabet[] = " aZ_`,9{@~y";
     const int length = bytes.Below(longest + 1);
     field.Text.Length = uint8_t(length);
@@ -103,6 +106,14 @@ void SetUpField(StreamField& field, ByteReader& bytes)
         (&WindowChar(field, field.Width, row))[1] = MarkerAttribute;
     }
     CurrentAttribute = FieldAttribute;
+}
+
+// What the field may hold in the edit about to begin: its room, or the
+// text given when that is longer, within the length asked for.
+void HoldField(StreamField& field)
+{
+    const int hold = field.Room > field.Text.Length ? field.Room : field.Text.Length;
+    field.Limit = hold < field.Clamped ? hold : field.Clamped;
 }
 
 // Where text index index stands, with the window's first row 1.
@@ -244,16 +255,24 @@ std::string RunFieldStream(const uint8_t* data, size_t size)
         if (kind == HeadlessWait::Delay) return;
         // A question or a help page is open while the cursor is hidden; what
         // they cover is theirs until they close.
-        if (kind == HeadlessWait::KeyRead && HeadlessHost.CursorVisible) CheckField(field);
+        if (kind == HeadlessWait::KeyRead && HeadlessHost.CursorVisible) {
+            if (field.EditKeys == 0 && field.Text.Length != field.LengthGiven)
+                Fail(field, "entering the field changed the length of its text");
+            CheckField(field);
+        }
         if (bytes.Exhausted()) StopHeadless();
         field.LastKey = NextKey(field, bytes);
         ++field.KeysSent;
+        ++field.EditKeys;
         TypeKeys(field.LastKey);
         field.LastKey = Describe(field.LastKey);
     };
 
     while (field.Failure.empty()) {
         MoveCursor(field.StartColumn, field.StartRow);
+        field.LengthGiven = field.Text.Length;
+        field.EditKeys = 0;
+        HoldField(field);
         const int outcome = RunHeadless([&] {
             EditField(field.Text, field.Text.Length, field.MaxLength, field.InsertMode, field.Restricted,
                       field.ExitCode, 0, field.Mode);

@@ -60,23 +60,34 @@ INSTANTIATE_TEST_SUITE_P(Answers, YesNoAnswer,
                              return TextName(std::string(1, info.param.Key)) + (info.param.Monochrome ? "Monochrome" : "");
                          });
 
+// A program's key line lists the question's keys while it is open; a row
+// off the screen names none, and nothing is written for it, on the screen or
+// past it.
 TEST_F(DialogTest, AProgramsKeyLineListsTheQuestionsKeysWhileItIsOpen)
 {
-    FillScreenPattern();
-    KeyLineRow = 25;
-    KeyLineAttribute = 0x70;
-    const ScreenState before = CaptureScreenState();
-    bool waited = false;
-    AtFirstIdleWait(
-        [&] {
-            waited = true;
-            EXPECT_EQ(RowChars(25, 1, 80), "Y=yes   N=no   F1=help" + std::string(58, ' '));
-            for (int column = 1; column <= 80; ++column) EXPECT_EQ(AttrAt(column, 25), 0x70) << column;
-        },
-        "n");
-    AskYesNo("Save changes?", 1);
-    EXPECT_TRUE(waited);
-    EXPECT_EQ(ScreenStateDifference(before, CaptureScreenState()), "") << "the key line is the program's again";
+    for (const int row : {25, 1, 0, 26, 200, 255}) {
+        SCOPED_TRACE(row);
+        const bool listed = row >= 1 && row <= 25;
+        FillScreenPattern();
+        KeyLineRow = uint8_t(row);
+        KeyLineAttribute = 0x70;
+        const ScreenState before = CaptureScreenState();
+        bool waited = false;
+        AtFirstIdleWait(
+            [&] {
+                waited = true;
+                if (!listed) {
+                    ExpectBoxOver(before, 0x0A);
+                    return;
+                }
+                EXPECT_EQ(RowChars(row, 1, 80), "Y=yes   N=no   F1=help" + std::string(58, ' '));
+                for (int column = 1; column <= 80; ++column) EXPECT_EQ(AttrAt(column, row), 0x70) << column;
+            },
+            "n");
+        AskYesNo("Save changes?", 1);
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(ScreenStateDifference(before, CaptureScreenState()), "") << "the key line is the program's again";
+    }
 }
 
 TEST_F(DialogTest, OnlyYAndNAnswerEveryOtherKeyIsIgnored)

@@ -1,104 +1,181 @@
 'use strict';
-// Headless Chromium on the web build's pages, for the browser tests and the
-// web benchmarks: the folder served on 127.0.0.1, the browser started with a
-// fresh profile, and helpers that read back what the page's canvas shows.
+// The web build's pages in a browser engine (engines.js), for the browser
+// tests and the web benchmarks: the folder served on 127.0.0.1, one browser
+// for the tests of a file in each engine, and helpers that wait for what the
+// page shows and read back what its canvas holds.
 
-const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 const { startServer } = require('../../../tools/serve_web.js');
+const { chosenEngines, startEngine } = require('./engines.js');
 
 const SiteDir = process.env.CRAWLY_SITE_DIR || path.resolve(__dirname, '../../../build-web');
+const WaitMs = 20000;
 
-// CHROMIUM names the browser; otherwise the first chromium on PATH.
-function findChromium() {
-    if (process.env.CHROMIUM) return process.env.CHROMIUM;
-    for (const folder of (process.env.PATH || '').split(path.delimiter)) {
-        for (const name of ['chromium', 'chromium-browser']) {
-            const candidate = path.join(folder, name);
-            if (fs.existsSync(candidate)) return candidate;
-        }
-    }
-    throw new Error('no chromium on PATH: install Debian\'s chromium or set CHROMIUM');
-}
-
-// options.deviceScaleFactor starts the browser as on a display of that many
-// device pixels per CSS pixel, which is also what a browser zoom does; a
-// page's viewport given deviceScaleFactor 0 keeps it. (A viewport's own
-// deviceScaleFactor is an emulation, which lays the page out and snaps its
-// boxes in CSS pixels, as no display does.)
-async function startBrowser(options = {}) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-chromium-'));
-    const args = [
-        '--headless',
-        '--disable-gpu',
-        '--disable-quic',
-        '--no-first-run',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-        '--user-data-dir=' + profile,
-    ];
-    if (options.deviceScaleFactor) args.push('--force-device-scale-factor=' + options.deviceScaleFactor);
-    // Chromium will not start as root with its sandbox; users never run it so.
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, defaultViewport: null });
-    const server = await startServer(SiteDir, 0);
+// The engine's browser and a server of the site for it. A page opened with
+// answers ({ path: (bytes) => ({ status, bytes }) }) gets those in place of
+// the site's files, as a server that lacks or damages them would give.
+async function startBrowser(engine, options = {}) {
+    const browser = await startEngine(engine, options);
+    let answers = {};
+    const server = await startServer(SiteDir, 0, (relative, bytes) => {
+        if (answers[relative]) return answers[relative](bytes);
+        if (bytes !== null && relative.endsWith('.html')) return { status: 200, bytes: Buffer.from(browser.prepare(bytes.toString('utf8'))) };
+        return null;
+    });
     return {
-        browser,
+        engine,
+        browser: browser.browser,
         base: 'http://127.0.0.1:' + server.port + '/',
+        newTab: (options) => browser.newTab(options),
+        answer(given) {
+            answers = given;
+        },
         async close() {
             await browser.close();
             await server.close();
-            fs.rmSync(profile, { recursive: true, force: true });
         },
     };
 }
 
-// One browser for the tests of a file: started before the first, closed
-// after the last. The session is there once the tests run.
-function useBrowser() {
-    const { after, before } = require('node:test');
-    const shared = {};
-    before(async () => {
-        shared.session = await startBrowser();
-    });
-    after(async () => {
-        await shared.session.close();
-    });
-    return shared;
+// What some tests need that not every engine's driver offers, and why an
+// engine without it skips them.
+const Needs = {
+    touch: { has: (engine) => engine.touch, why: 'its driver gives touch actions to the page as a mouse\'s' },
+    phone: { has: (engine) => engine.phone, why: 'its driver cannot make a phone\'s small touch screen' },
+    chromium: { has: (engine) => engine.id === 'chromium', why: 'it needs Chromium\'s own protocol' },
+    ratios: { has: (engine) => engine.ratios, why: 'its browser cannot be started as on a display of another pixel ratio' },
+    keyboardLock: { has: (engine) => engine.id === 'chromium', why: 'it has no keyboard lock for a fullscreen page' },
+    pointerPerPage: {
+        has: (engine) => engine.id === 'chromium',
+        why: 'its pointer, a touch screen\'s or a mouse\'s, is the same for all its pages',
+    },
+};
+
+// The tests of a file, once in each engine: define({ engine, shared, test })
+// names each test by its engine, and shared.session is that engine's
+// browser, started before the first test and closed after the last.
+// test(title, { needs }, body) is skipped, saying why, in an engine without
+// what needs names. options.phone asks for browsers that can be a phone's.
+function forEachEngine(define, options = {}) {
+    const { after, before, describe, test } = require('node:test');
+    for (const engine of chosenEngines()) {
+        describe(engine.name, () => {
+            const shared = {};
+            let tests = 0;
+            define({
+                engine,
+                shared,
+                test(title, ...rest) {
+                    const body = rest.pop();
+                    const need = rest.length > 0 ? Needs[rest[0].needs] : null;
+                    const named = `${title} (${engine.name})`;
+                    if (need && !need.has(engine)) return test(named, { skip: `${engine.name}: ${need.why}` }, body);
+                    tests++;
+                    return test(named, body);
+                },
+            });
+            if (tests === 0) return;
+            before(async () => {
+                shared.session = await startBrowser(engine, options);
+            });
+            after(async () => {
+                await shared.session.close();
+            });
+        });
+    }
+}
+
+// Runs check(...args) in the page at every frame it draws (and every 50 ms,
+// should frames stop) until it gives something true, and gives that; null
+// once timeoutMs have passed without.
+function pollPage(tab, check, args, timeoutMs) {
+    return tab.evaluate(
+        (source, given, waitMs) =>
+            new Promise((resolve, reject) => {
+                const test = (0, eval)('(' + source + ')');
+                const until = performance.now() + waitMs;
+                let timer = 0;
+                const look = () => {
+                    clearTimeout(timer);
+                    let value;
+                    try {
+                        value = test(...given);
+                    } catch (error) {
+                        reject(error);
+                        return;
+                    }
+                    if (value) resolve(value);
+                    else if (performance.now() >= until) resolve(null);
+                    else {
+                        requestAnimationFrame(look);
+                        timer = setTimeout(look, 50);
+                    }
+                };
+                look();
+            }),
+        check.toString(),
+        args,
+        timeoutMs,
+    );
+}
+
+// As pollPage, but what the page never showed is a failure naming what.
+async function waitFor(tab, what, check, ...args) {
+    const value = await pollPage(tab, check, args, WaitMs);
+    if (value === null) throw new Error(`the page never showed ${what} (${tab.engine.name})`);
+    return value;
 }
 
 // Opens a page of the site (or of the test pages) at 1280 x 1024, or in
 // options.viewport, and waits until the program has drawn its first screen.
+// options.answers: what the server gives instead of some files (startBrowser);
+// options.downloads: the folder where the page's downloads go.
 async function openPage(session, address, options = {}) {
-    const page = await session.browser.newPage();
-    await page.setViewport(options.viewport || { width: options.width || 1280, height: options.height || 1024 });
-    page.problems = [];
-    page.on('pageerror', (error) => page.problems.push(error.message));
-    if (options.beforeLoad) await options.beforeLoad(page);
-    await page.goto(session.base + address);
+    const tab = await session.newTab({ downloads: options.downloads });
+    await tab.setViewport(options.viewport || { width: options.width || 1280, height: options.height || 1024 });
+    session.answer(options.answers || {});
+    await tab.goto(session.base + address);
     if (options.waitForScreen !== false)
-        await page.waitForFunction(() => window.crawly && window.crawly.screen().valid, { timeout: 20000 });
-    await page.focus('#screen').catch(() => {});
-    return page;
+        await waitFor(tab, 'the program\'s first screen', () => window.crawly && window.crawly.screen().valid);
+    await tab.evaluate(() => document.getElementById('screen') && document.getElementById('screen').focus());
+    return tab;
+}
+
+// Runs action, which makes the page load again, and waits for the new one
+// and the program's first screen on it.
+async function afterReload(tab, action) {
+    await tab.evaluate(() => {
+        window.crawlyLeaving = true;
+    });
+    await action();
+    const until = Date.now() + WaitMs;
+    for (;;) {
+        const loaded = await tab
+            .evaluate(() => !window.crawlyLeaving && document.readyState === 'complete' && Boolean(window.crawly && window.crawly.screen().valid))
+            .catch(() => false);
+        if (loaded) return;
+        if (Date.now() > until) throw new Error(`the page never loaded again (${tab.engine.name})`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
 }
 
 // What the canvas shows: cell(column, row) gives { code, attribute, text },
 // text(row) a row's characters as the screen's glyphs; frames counts the
-// frames drawn so far.
-async function readScreen(page) {
-    const shown = await page.evaluate(() => {
+// frames drawn so far. The glyphs' texts are read once a page.
+async function readScreen(tab) {
+    const known = tab.glyphTexts || { page: null };
+    const shown = await tab.evaluate((page) => {
         const screen = window.crawly.screen();
         const texts = [];
-        for (let code = 0; code < 256; code++) texts.push(window.crawly.glyphText(code));
-        return { cells: screen.cells, cursor: screen.cursor, texts, frames: window.crawly.stats.frames };
-    });
+        if (page !== performance.timeOrigin) for (let code = 0; code < 256; code++) texts.push(window.crawly.glyphText(code));
+        return { cells: screen.cells, cursor: screen.cursor, texts, page: performance.timeOrigin, frames: window.crawly.stats.frames };
+    }, known.page);
+    if (shown.page !== known.page) tab.glyphTexts = { page: shown.page, texts: shown.texts };
+    const texts = tab.glyphTexts.texts;
     const cellAt = (column, row) => {
         const offset = ((row - 1) * 80 + (column - 1)) * 2;
         const code = shown.cells[offset];
-        return { code, attribute: shown.cells[offset + 1], text: shown.texts[code] };
+        return { code, attribute: shown.cells[offset + 1], text: texts[code] };
     };
     return {
         cursor: shown.cursor,
@@ -114,37 +191,59 @@ async function readScreen(page) {
 
 // Waits until check(screen) holds for what the canvas shows, looking again
 // after every frame the page draws; what names it in the failure.
-async function waitForScreen(page, check, what, timeoutMs = 20000) {
+async function waitForScreen(tab, check, what, timeoutMs = WaitMs) {
     const until = Date.now() + timeoutMs;
     for (;;) {
-        const screen = await readScreen(page);
+        const screen = await readScreen(tab);
         if (check(screen)) return screen;
         const left = until - Date.now();
-        if (left <= 0) throw new Error('the page never showed ' + what);
-        await page
-            .waitForFunction((seen) => window.crawly.stats.frames !== seen, { timeout: left, polling: 'raf' }, screen.frames)
-            .catch(() => {});
+        if (left <= 0) throw new Error(`the page never showed ${what} (${tab.engine.name})`);
+        await pollPage(tab, (seen) => window.crawly.stats.frames !== seen, [screen.frames], left);
     }
 }
 
-async function pressKeys(page, keys) {
-    for (const key of keys) await page.keyboard.press(key);
+async function pressKeys(tab, keys) {
+    for (const key of keys) await tab.press(key);
 }
 
-// The console probe's page, once it waits for keys; options as openPage's.
+// The middle of what selector names, once it shows, scrolled into view, in
+// the window's coordinates.
+async function middleOf(tab, selector) {
+    await waitFor(tab, selector, (chosen) => {
+        const element = document.querySelector(chosen);
+        return element !== null && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
+    }, selector);
+    return tab.evaluate((chosen) => {
+        const element = document.querySelector(chosen);
+        element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        const box = element.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    }, selector);
+}
+
+// A mouse's click on the middle of what selector names.
+async function clickOn(tab, selector) {
+    const { x, y } = await middleOf(tab, selector);
+    await tab.mouseClick(x, y);
+}
+
+// The console probe's page, once it waits for keys.
 async function openProbe(session, query = '', options = {}) {
-    const page = await openPage(session, 'cmake/test-pages/console-probe.html' + query, options);
-    await waitForScreen(page, (screen) => screen.text(24, 1, 3) === 'KEY', 'the probe');
-    return page;
+    const tab = await openPage(session, 'cmake/test-pages/console-probe.html' + query, options);
+    await waitForScreen(tab, (screen) => screen.text(24, 1, 3) === 'KEY', 'the probe');
+    return tab;
 }
 
-async function waitForEnd(page) {
-    await page.waitForFunction(() => window.crawly.exitStatus() !== null, { timeout: 20000 });
-    return page.evaluate(() => ({
+async function waitForEnd(tab) {
+    await waitFor(tab, 'the program\'s end', () => window.crawly.exitStatus() !== null);
+    return tab.evaluate(() => ({
         status: window.crawly.exitStatus(),
         words: document.getElementById('end-status').textContent,
         shown: !document.getElementById('end').hidden,
     }));
 }
 
-module.exports = { SiteDir, startBrowser, useBrowser, openPage, openProbe, readScreen, waitForScreen, waitForEnd, pressKeys };
+module.exports = {
+    SiteDir, startBrowser, forEachEngine, pollPage, waitFor, openPage, afterReload, openProbe, readScreen, waitForScreen,
+    waitForEnd, pressKeys, middleOf, clickOn,
+};

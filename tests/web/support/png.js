@@ -1,6 +1,7 @@
 'use strict';
-// Reads the PNG screenshots Chromium takes (8 bits a channel, RGB or RGBA,
-// not interlaced) into pixels, so the tests can look at what a person sees.
+// Reads the PNG screenshots the browsers take (8 bits a channel, RGB or
+// RGBA, not interlaced) into pixels, so the tests can look at what a person
+// sees; and writes a part of one as a PNG of its own.
 
 const zlib = require('zlib');
 
@@ -62,4 +63,30 @@ function decodePng(buffer) {
     };
 }
 
-module.exports = { decodePng };
+function chunk(type, body) {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(body.length, 0);
+    head.write(type, 4, 'latin1');
+    const sum = Buffer.alloc(4);
+    sum.writeUInt32BE(zlib.crc32(Buffer.concat([head.subarray(4), body])), 0);
+    return Buffer.concat([head, body, sum]);
+}
+
+// An RGB PNG of width x height whose pixel (x, y) is colourAt(x, y), 0xRRGGBB.
+function encodePng(width, height, colourAt) {
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(width, 0);
+    header.writeUInt32BE(height, 4);
+    header[8] = 8;
+    header[9] = 2;
+    const raw = Buffer.alloc((width * 3 + 1) * height);
+    for (let y = 0; y < height; y++)
+        for (let x = 0; x < width; x++) {
+            const colour = colourAt(x, y);
+            raw.writeUIntBE(colour, y * (width * 3 + 1) + 1 + x * 3, 3);
+        }
+    const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+module.exports = { decodePng, encodePng };

@@ -4,7 +4,7 @@
 // and screenshots of the canvas read back pixel by pixel.
 
 const fs = require('fs');
-const { decodePng } = require('./png.js');
+const { decodePng, encodePng } = require('./png.js');
 
 const VgaColours = [
     0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
@@ -44,26 +44,50 @@ function differences(screen, expected) {
     return found.join('; ');
 }
 
+// The window as the display shows it, in device pixels, and where the
+// canvas lies in it: each edge as the device pixel it falls on, and off, how
+// far from a whole device pixel it lies. The window's size is the visual
+// viewport's, which may end a fraction of a CSS pixel below innerHeight,
+// where Firefox's screenshots end.
+async function shootWindow(tab) {
+    const view = await tab.evaluate(() => {
+        const { left, right, top, bottom } = document.getElementById('screen').getBoundingClientRect();
+        const visual = window.visualViewport;
+        return {
+            width: visual ? visual.width : innerWidth,
+            height: visual ? visual.height : innerHeight,
+            ratio: devicePixelRatio,
+            rect: { left, right, top, bottom },
+        };
+    });
+    const png = decodePng(await tab.screenshot({ x: 0, y: 0, width: view.width, height: view.height }));
+    const edge = (css) => ({ at: Math.round(css * view.ratio), off: Math.abs(css * view.ratio - Math.round(css * view.ratio)) });
+    const { left, right, top, bottom } = view.rect;
+    const window = { width: Math.round(view.width * view.ratio), height: Math.round(view.height * view.ratio) };
+    return { png, ratio: view.ratio, window, left: edge(left), right: edge(right), top: edge(top), bottom: edge(bottom) };
+}
+
 // A screenshot of the canvas alone, read in screen pixels: scale is how many
 // device pixels each screen pixel covers, and each screen pixel is read at
 // its middle.
-async function shootScreen(page, display = { cellWidth: 9, cellHeight: 16 }) {
-    const canvas = await page.$('#screen');
-    const box = await canvas.boundingBox();
-    const bytes = Buffer.from(await page.screenshot({ clip: box, encoding: 'binary' }));
-    const png = decodePng(bytes);
-    const scale = png.width / (80 * display.cellWidth);
+async function shootScreen(tab, display = { cellWidth: 9, cellHeight: 16 }) {
+    const shown = await shootWindow(tab);
+    const width = shown.right.at - shown.left.at;
+    const height = shown.bottom.at - shown.top.at;
+    const at = (x, y) => shown.png.at(shown.left.at + x, shown.top.at + y);
+    const png = { width, height, at };
+    const scale = width / (80 * display.cellWidth);
     return {
-        bytes,
+        bytes: encodePng(width, height, at),
         png,
         scale,
         width: 80 * display.cellWidth,
         height: 25 * display.cellHeight,
         // The colour of screen pixel (x, y), 0-based.
-        at: (x, y) => png.at(Math.floor((x + 0.5) * scale), Math.floor((y + 0.5) * scale)),
+        at: (x, y) => at(Math.floor((x + 0.5) * scale), Math.floor((y + 0.5) * scale)),
         // Screen pixel (x, y) of cell (column, row), both 1-based cells.
         cellPixel: (column, row, x, y) =>
-            png.at(Math.floor(((column - 1) * display.cellWidth + x + 0.5) * scale),
+            at(Math.floor(((column - 1) * display.cellWidth + x + 0.5) * scale),
                 Math.floor(((row - 1) * display.cellHeight + y + 0.5) * scale)),
     };
 }
@@ -100,33 +124,18 @@ async function canvasPixels(page) {
     return { width, height, at: (x, y) => colours[y * width + x] };
 }
 
-// The window as the display shows it, in device pixels, and the canvas in
-// it: where it lies, and its own pixels, with the cursor layer's place, whose
-// pixels the canvas does not hold. The canvas's edges are told as the device
-// pixels they fall on; off says how far from a whole device pixel they lie.
-async function shootCanvas(page) {
-    // A clip of the whole window is taken in device pixels.
-    const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
-    const bytes = await page.screenshot({ clip: { x: 0, y: 0, width, height }, captureBeyondViewport: false });
-    const png = decodePng(Buffer.from(bytes));
-    const picture = await canvasPixels(page);
-    const shown = await page.evaluate(() => {
-        const box = (element) => element.getBoundingClientRect().toJSON();
-        return {
-            rect: box(document.getElementById('screen')),
-            // The cursor blinks: where it shows now or a moment later.
-            cursor: box(document.getElementById('cursor')),
-            ratio: devicePixelRatio,
-        };
-    });
-    const { ratio } = shown;
-    const edge = (css) => ({ at: Math.round(css * ratio), off: Math.abs(css * ratio - Math.round(css * ratio)) });
-    const [left, right, top, bottom] = [shown.rect.left, shown.rect.right, shown.rect.top, shown.rect.bottom].map(edge);
-    const cursor = {
-        left: Math.round(shown.cursor.left * ratio), right: Math.round(shown.cursor.right * ratio),
-        top: Math.round(shown.cursor.top * ratio), bottom: Math.round(shown.cursor.bottom * ratio),
-    };
-    return { png, ratio, left, right, top, bottom, cursor, picture };
+// The window's screenshot as shootWindow gives it, with the canvas's own
+// pixels and the cursor layer's place, whose pixels the canvas does not
+// hold.
+async function shootCanvas(tab) {
+    const shown = await shootWindow(tab);
+    const picture = await canvasPixels(tab);
+    const cursor = await tab.evaluate((ratio) => {
+        // The cursor blinks: where it shows now or a moment later.
+        const { left, right, top, bottom } = document.getElementById('cursor').getBoundingClientRect();
+        return { left: Math.round(left * ratio), right: Math.round(right * ratio), top: Math.round(top * ratio), bottom: Math.round(bottom * ratio) };
+    }, shown.ratio);
+    return { ...shown, cursor, picture };
 }
 
 // Device pixels of the canvas that are not of one of colours, or not the
@@ -138,10 +147,13 @@ function crispProblems(shot, colours) {
     const allowed = new Set(colours);
     const problems = [];
     const { picture, left, right, top, bottom, cursor } = shot;
+    if (left.at < 0 || top.at < 0 || right.at > shot.window.width || bottom.at > shot.window.height)
+        problems.push(`the canvas, device pixels ${left.at}..${right.at} x ${top.at}..${bottom.at}, goes beyond the window's ${shot.window.width} x ${shot.window.height}`);
     const scaleX = (right.at - left.at) / picture.width;
     const scaleY = (bottom.at - top.at) / picture.height;
-    for (let y = top.at; y < bottom.at && problems.length < 5; y++) {
-        for (let x = left.at; x < right.at && problems.length < 5; x++) {
+    // What the screenshot holds of it.
+    for (let y = top.at; y < Math.min(bottom.at, shot.png.height) && problems.length < 5; y++) {
+        for (let x = left.at; x < Math.min(right.at, shot.png.width) && problems.length < 5; x++) {
             const colour = shot.png.at(x, y);
             if (!allowed.has(colour)) {
                 problems.push(`device pixel ${x},${y} is ${colour.toString(16)}, not a colour of the palette`);

@@ -1,15 +1,16 @@
 'use strict';
 // The pages on a phone: a touch screen of a phone's size, taps and holds on
-// the on-screen controls through the browser's own touch input, and the
-// page's key repeat clock and gamepads replaced by scripted ones, so that a
-// test says when time passes and what a gamepad does.
+// the on-screen controls through the browser's own touch input (in the
+// engines whose drivers can make a phone: engine.phone), and the page's key
+// repeat clock and gamepads replaced by scripted ones, so that a test says
+// when time passes and what a gamepad does.
 
-const { openPage } = require('./browser.js');
+const { openPage, middleOf, waitFor } = require('./browser.js');
 
 const PhoneSizes = { portrait: { width: 360, height: 640 }, landscape: { width: 640, height: 360 } };
 
 function phoneViewport(orientation = 'portrait') {
-    return { ...PhoneSizes[orientation], deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+    return { ...PhoneSizes[orientation], deviceScaleFactor: 2, touch: true };
 }
 
 // The page on a phone, with the scripted clock in place of the repeat's.
@@ -59,20 +60,10 @@ const keysGiven = (page) => page.evaluate(() => window.crawly.controls.stats.giv
 
 const control = (label) => `#controls button[aria-label="${label}"]`;
 
-// The middle of what selector names, once it shows, in the window's
-// coordinates.
-async function middleOf(page, selector) {
-    const handle = await page.waitForSelector(selector, { visible: true, timeout: 20000 });
-    await handle.scrollIntoView();
-    const box = await handle.boundingBox();
-    await handle.dispose();
-    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-}
-
 // A finger on the control labelled label and off again.
 async function tap(page, label) {
     const { x, y } = await middleOf(page, control(label));
-    await page.touchscreen.tap(x, y);
+    await page.tap(x, y);
 }
 
 async function tapEach(page, labels) {
@@ -82,7 +73,7 @@ async function tapEach(page, labels) {
 // A finger put down on the control labelled label: end() lifts it.
 async function touchDown(page, label) {
     const { x, y } = await middleOf(page, control(label));
-    return page.touchscreen.touchStart(x, y);
+    return page.touchStart(x, y);
 }
 
 // A gamepad of the standard layout in place of the browser's, connected;
@@ -102,7 +93,7 @@ async function connectGamepad(page) {
         window.dispatchEvent(new Event('gamepadconnected'));
     });
     const keysHeld = (count) =>
-        page.waitForFunction((held) => window.crawly.controls.held().length === held, { timeout: 20000 }, count);
+        waitFor(page, count + ' keys held', (held) => window.crawly.controls.held().length === held, count);
     const setButton = (button, pressed) =>
         page.evaluate((index, down) => {
             window.scriptedPads[0].buttons[index] = { pressed: down, value: down ? 1 : 0 };
@@ -132,7 +123,7 @@ async function connectGamepad(page) {
                 window.scriptedPads = [];
                 window.dispatchEvent(new Event('gamepaddisconnected'));
             });
-            await page.waitForFunction(() => document.getElementById('gamepad-keys').hidden, { timeout: 20000 });
+            await waitFor(page, 'no gamepad', () => document.getElementById('gamepad-keys').hidden);
         },
     };
 }

@@ -1,38 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/host/terminal/key_decoder.h"
-
-bool operator==(const DecodedKey& a, const DecodedKey& b)
-{
-    return a.Code == b.Code && a.Scan == b.Scan && a.Answer == b.Answer;
-}
-
-void PrintTo(const DecodedKey& key, std::ostream* out)
-{
-    if (key.Answer != AnswerNone)
-        *out << "answer " << int(key.Answer);
-    else if (key.Code == 0)
-        *out << "scan " << int(key.Scan);
-    else
-        *out << "code " << int(key.Code);
-}
+#include "tests/console/host/terminal/decoded_keys.h"
 
 namespace {
-
-using Keys = std::vector<DecodedKey>;
-
-DecodedKey Ext(uint8_t scan) { return DecodedKey{0, scan}; }
-DecodedKey Chr(uint8_t code) { return DecodedKey{code, 0}; }
-DecodedKey Ans(TerminalAnswer answer) { return DecodedKey{0, 0, answer}; }
-const DecodedKey Flags = Ans(AnswerKeyboardFlags);
-const DecodedKey Attributes = Ans(AnswerDeviceAttributes);
 
 constexpr uint8_t Up = 72, Down = 80, Left = 75, Right = 77, Home = 71, End = 79;
 constexpr uint8_t PgUp = 73, PgDn = 81, Ins = 82, Del = 83;
@@ -43,27 +19,6 @@ constexpr uint8_t CtrlUp = 141, CtrlDown = 145, CtrlIns = 146, CtrlDel = 147;
 constexpr uint8_t AltUp = 152, AltLeft = 155, AltY = 21, AltP = 25, AltN = 49, AltO = 24, AltA = 30;
 constexpr uint8_t ShiftF1 = 84, CtrlF1 = 94, CtrlF5 = 98, AltF1 = 104, ShiftF11 = 135, ShiftF12 = 136;
 constexpr uint8_t ShiftTab = 15;
-
-constexpr int64_t StartMs = 1000;
-constexpr int64_t LongAfterMs = StartMs + 100000;
-
-std::string Visible(std::string_view bytes)
-{
-    std::string shown;
-    for (const char c : bytes) {
-        const auto byte = uint8_t(c);
-        if (byte == 0x1B) {
-            shown += "\\e";
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            shown += c;
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            shown += hex;
-        }
-    }
-    return shown;
-}
 
 // The bytes as separate reads, one millisecond apart, and then time enough
 // for every timeout.
@@ -196,10 +151,11 @@ const std::vector<KeyCase> KeyCases = {
     {"answers", "\033[1;\033[A\033Oz", {Ext(Up)}},
     {"answers", "\033]0;\033[Bz", {Ext(Down), Chr('z')}},
     {"paste", "\033[200~ab\r\ncd\ref\ng\t\033[201~\n",
-     {Chr('a'), Chr('b'), Chr(13), Chr('c'), Chr('d'), Chr(13), Chr('e'), Chr('f'), Chr(13), Chr('g'), Chr(9),
+     {Txt('a'), Txt('b'), Txt(13), Txt('c'), Txt('d'), Txt(13), Txt('e'), Txt('f'), Txt(13), Txt('g'), Txt(9),
       Chr(10)}},
-    {"paste", "\033[200~\032\x7f\b\033[A\033y\033\xC3\xA9!\033[201~\003", {Chr(0x82), Chr('!'), Chr(3)}},
-    {"paste", "\033[200~a\003b\033[201~", {Chr('a'), Chr(3), Chr('b')}},
+    {"paste", "\033[200~\032\x7f\b\033[A\033y\033\xC3\xA9!\033[201~\003", {Txt(0x82), Txt('!'), Chr(3)}},
+    {"paste", "\033[200~a\003b\033[201~", {Txt('a'), Txt('b')}},
+    {"paste", "\033[200~a\033[99;5ub\033[201~", {Txt('a'), Txt('b')}},
 };
 
 // What only a terminal told to use the keyboard protocol sends: its F1 to F4.
@@ -401,61 +357,6 @@ TEST(KeyDecoderEscape, AnIntroducerThatGoesNoFurtherIsTheAltKeyItIsTypedAs)
     EXPECT_TRUE(keys.empty()) << "ESC P may still become a device answer";
     DecodeKeyTimeout(decoder, StartMs + KeySequenceTimeoutMs, keys);
     EXPECT_EQ(keys, Keys{Ext(AltP)});
-}
-
-TEST(KeyDecoderPaste, APasteWhoseEndNeverComesIsGivenUpAfterSilence)
-{
-    KeyDecoder decoder;
-    Keys keys;
-    DecodeKeyBytes(decoder, "\033[200~ab\033[2", StartMs, keys);
-    DecodeKeyTimeout(decoder, StartMs + KeySequenceTimeoutMs, keys);
-    DecodeKeyBytes(decoder, "01~\033", StartMs + 500, keys);
-    DecodeKeyTimeout(decoder, StartMs + 600, keys);
-    EXPECT_EQ(keys, (Keys{Chr('a'), Chr('b'), Chr('0'), Chr('1'), Chr('~')})) << "still a paste";
-    keys.clear();
-    DecodeKeyBytes(decoder, "\033", StartMs + 500 + KeyPasteIdleTimeoutMs, keys);
-    DecodeKeyTimeout(decoder, LongAfterMs, keys);
-    EXPECT_EQ(keys, Keys{Chr(27)});
-    EXPECT_FALSE(decoder.InPaste);
-}
-
-// Ctrl-C is Ctrl-Break wherever it comes: also inside a paste whose end
-// marker has not come, and inside a sequence or a string not finished, which
-// it ends.
-TEST(KeyDecoderBreak, CtrlCComesThroughWhateverIsUnfinished)
-{
-    const struct {
-        const char* What;
-        const char* Bytes;
-        Keys Expected;
-    } cases[] = {
-        {"a paste not ended", "\033[200~ab\003c", {Chr('a'), Chr('b'), Chr(3), Chr('c')}},
-        {"an OSC string", "\033]0;a title\003x", {Chr(3), Chr('x')}},
-        {"an OSC string after its ESC", "\033]0;a title\033\003x", {Chr(3), Chr('x')}},
-        {"a DCS string", "\033P1$r\003x", {Chr(3), Chr('x')}},
-        {"a CSI sequence", "\033[1;5\003x", {Chr(3), Chr('x')}},
-        {"a UTF-8 character", "\xE2\x94\003x", {Chr(3), Chr('x')}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        KeyDecoder decoder;
-        Keys keys;
-        DecodeKeyBytes(decoder, c.Bytes, StartMs, keys);
-        EXPECT_EQ(keys, c.Expected) << "at once, with no timeout";
-    }
-}
-
-TEST(KeyDecoderPaste, ALongPasteArrivesWholeInManyReads)
-{
-    std::string text;
-    for (int i = 0; i < 5000; ++i) text += char('a' + i % 26);
-    const std::string bytes = "\033[200~" + text + "\033[201~";
-    KeyDecoder decoder;
-    Keys keys;
-    for (size_t at = 0; at < bytes.size(); at += 7) DecodeKeyBytes(decoder, std::string_view(bytes).substr(at, 7), StartMs, keys);
-    ASSERT_EQ(keys.size(), text.size());
-    for (size_t i = 0; i < text.size(); ++i) ASSERT_EQ(keys[i], Chr(uint8_t(text[i])));
-    EXPECT_FALSE(decoder.InPaste);
 }
 
 TEST(KeyDecoderRobustness, OverlongSequencesAreConsumedWholeWithinTheCap)

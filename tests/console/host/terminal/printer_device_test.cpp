@@ -4,8 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -152,6 +155,49 @@ TEST_F(PrinterDeviceTest, ADeviceThatRefusesGivesAFault)
     ASSERT_EQ(OpenPrinterDevice(ptsname(master)), 0);
     close(master);
     EXPECT_EQ(WritePrinterDevice("off line\r\n"), IoDeviceWriteFault) << "a terminal that hung up";
+}
+
+// The system's full device, when it is still that device: every write fails
+// there as it does on a full disk.
+TEST_F(PrinterDeviceTest, AFullDiskGivesAFault)
+{
+    struct stat full {};
+    if (stat("/dev/full", &full) != 0 || !S_ISCHR(full.st_mode) || full.st_rdev != makedev(1, 7))
+        GTEST_SKIP() << "/dev/full is not the full device here";
+    ASSERT_EQ(OpenPrinterDevice("/dev/full"), 0);
+    EXPECT_EQ(WritePrinterDevice("Quarro!\r\n"), IoDeviceWriteFault);
+}
+
+// Under a limit on the size of the files it writes, a program that goes past
+// it is ended by SIGXFSZ unless it holds the signal back. The printout is
+// only cut short: the rest of it fails as any write to a failing printer
+// does. In a process of its own, whose limit and signal are the test's alone.
+TEST_F(PrinterDeviceTest, AFileAtTheSizeLimitGivesAFaultAndDoesNotEndTheProgram)
+{
+    const std::filesystem::path path = directory / "printout.txt";
+    constexpr rlim_t limitBytes = 1024;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{limitBytes, limitBytes};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+        if (OpenPrinterDevice(path.string()) != 0) _exit(11);
+        if (WritePrinterDevice(std::string(1000, 'a')) != 0) _exit(12);
+        if (WritePrinterDevice(std::string(1000, 'b')) != IoDeviceWriteFault) _exit(13);
+        if (WritePrinterDevice("c") != IoDeviceWriteFault) _exit(14);
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        _exit(sigismember(&pending, SIGXFSZ) == 1 ? 15 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by " << strsignal(WTERMSIG(status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 limit, 11 open, 12 first write, 13 write past the limit, 14 the "
+                                         "next write, 15 a signal left waiting";
+    EXPECT_EQ(FileBytes(path), std::string(1000, 'a') + std::string(24, 'b')) << "the printout up to the limit";
 }
 
 // A pipe whose reader has stopped reading, filled to the brim.
