@@ -49,8 +49,21 @@ void EndGameProcess(PtySession& session)
     if (!WaitForEnd(session) || session.Status.ExitCode != 0) GiveUpBenchmark("the game did not end with 0");
 }
 
-// The first and third numbers of a thread's schedstat: nanoseconds on the
-// processor and how many times it was put on one.
+// A thread's voluntary context switches, from its status.
+static int64_t VoluntarySwitches(const std::string& task)
+{
+    std::ifstream status(task + "/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, field.size(), field) == 0) return std::stoll(line.substr(field.size()));
+    }
+    return 0;
+}
+
+// The first number of a thread's schedstat is its nanoseconds on the
+// processor. Being put on one (the schedstat's third number) counts the
+// times the scheduler took it off by force too, which are no wake-ups: the
+// sleeps it chose are.
 ProcessCpu ReadProcessCpu(pid_t pid)
 {
     ProcessCpu cpu;
@@ -59,14 +72,11 @@ ProcessCpu ReadProcessCpu(pid_t pid)
     if (directory == nullptr) GiveUpBenchmark("cannot read " + tasks);
     while (const dirent* entry = readdir(directory)) {
         if (entry->d_name[0] == '.') continue;
-        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+        const std::string task = tasks + "/" + entry->d_name;
+        std::ifstream schedstat(task + "/schedstat");
         int64_t runNs = 0;
-        int64_t waitNs = 0;
-        int64_t slices = 0;
-        if (schedstat >> runNs >> waitNs >> slices) {
-            cpu.RunNs += runNs;
-            cpu.WakeUps += slices;
-        }
+        if (schedstat >> runNs) cpu.RunNs += runNs;
+        cpu.WakeUps += VoluntarySwitches(task);
     }
     closedir(directory);
     return cpu;

@@ -22,7 +22,9 @@ void StartGameRound(PtySession& session, int bugs);
 // Escape to the prompt, then an empty answer; waits for the end.
 void EndGameProcess(PtySession& session);
 
-// Run time in nanoseconds and times scheduled in, over all the process's threads.
+// Run time in nanoseconds, over all the process's threads, and how many times
+// one of them went to sleep of its own accord (its voluntary context
+// switches): each such sleep ends in a wake-up.
 struct ProcessCpu {
     int64_t RunNs = 0;
     int64_t WakeUps = 0;

@@ -1,8 +1,12 @@
 // idle-cpu: a loop that asks KeyWaiting again and again without a pause, as
 // every dialog waits, must leave the processor alone: its CPU time over the
-// wall-clock time it ran.
+// wall-clock time it ran, until a key typed after five seconds ends it.
 
 #include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "bench/bench_terminal.h"
 #include "console/console.h"
@@ -29,15 +33,22 @@ int main()
 
     const int64_t startNs = BenchNowNs();
     const int64_t startCpuNs = ThreadCpuNs();
+    // The key comes from the terminal's other end, as a player's would.
+    std::thread typist([&terminal] {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(IdleRunNs));
+        if (write(terminal.Master, "k", 1) != 1) std::_Exit(2);
+    });
     long polls = 0;
-    while (BenchNowNs() - startNs < IdleRunNs) {
-        KeyWaiting();
-        ++polls;
-    }
+    while (!KeyWaiting()) ++polls;
     const double cpuNs = double(ThreadCpuNs() - startCpuNs);
     const double wallNs = double(BenchNowNs() - startNs);
+    typist.join();
+    if (ReadKeyByte() != 'k') {
+        Report("idle-cpu: the loop saw another key than the one typed");
+        ExitProgram(1);
+    }
 
     Report("idle-cpu: " + Decimal(cpuNs / wallNs, 5) + " (goal: at most 0.001)");
-    Report("idle-polls-per-second: " + Decimal(double(polls) / (wallNs / 1e9), 0));
+    Report("idle-polls-per-second: " + Decimal(double(polls) / (wallNs / 1e9), 1));
     ExitProgram(0);
 }

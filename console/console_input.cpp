@@ -4,11 +4,10 @@
 
 // A loop that asks KeyWaiting again and again with nothing else in between
 // would spin a core; after this many misses in a row each further miss waits
-// for input, up to a quarter of a second. A key or a break ends the wait at
-// once, so the caller sees the same answers, only without the spinning; each
-// wake-up costs tens of microseconds here, so the wait is long.
+// until input comes. A key or a break ends the wait at once, so the caller
+// sees the same answers, only without the spinning, and without a timer
+// waking it for nothing.
 constexpr int IdleMissLimit = 64;
-constexpr int IdleWaitMs = 250;
 
 void PresentScreen()
 {
@@ -27,7 +26,7 @@ bool KeyWaiting()
         return true;
     }
     if (++Console.IdleMisses < IdleMissLimit) return false;
-    HostWaitForInput(IdleWaitMs);
+    HostIdleUntilInput();
     return HostBreakPending() || HostKeyWaiting();
 }
 

@@ -13,11 +13,11 @@ set -u
 packages_for() {
     case $1 in
         game) echo "g++ make cmake pkg-config libncurses-dev" ;;
-        tests) echo "libgtest-dev libgmock-dev libvterm-dev tmux man-db python3" ;;
+        tests) echo "libgtest-dev libgmock-dev libvterm-dev tmux man-db python3 strace" ;;
         bench) echo "libbenchmark-dev libncurses-dev" ;;
         fuzz) echo "clang" ;;
         web) echo "make cmake emscripten fonts-pc" ;;
-        browser) echo "chromium firefox-esr webkit2gtk-driver xvfb" ;;
+        browser) echo "chromium firefox-esr webkit2gtk-driver xvfb xdotool" ;;
         *) return 1 ;;
     esac
 }

@@ -1,5 +1,6 @@
 // The PC speaker's beep, a short square wave, unless the page's sound is
-// off.
+// off. A bell that rings while the last beep still sounds is part of it, as
+// on the speaker: however many bells come at once, one tone sounds at a time.
 
 const ToneHz = 800;
 const ToneSeconds = 0.12;
@@ -7,15 +8,21 @@ const ToneVolume = 0.05;
 
 // soundOn() tells whether the bell is to be heard.
 export function createBell(soundOn) {
+    const stats = { rung: 0, tones: 0 };
     let audio = null;
-    const counts = { rings: 0, tones: 0 };
+    let soundingUntilMs = -Infinity;
     return {
+        stats,
         ring() {
-            counts.rings++;
+            stats.rung++;
             if (!soundOn()) return;
-            counts.tones++;
             try {
+                if (performance.now() < soundingUntilMs) return;
+                // A context made before the page had a key or a touch waits
+                // for one to sound.
                 audio = audio || new AudioContext();
+                soundingUntilMs = performance.now() + ToneSeconds * 1000;
+                if (audio.state === 'suspended') audio.resume().catch(() => {});
                 const tone = audio.createOscillator();
                 const volume = audio.createGain();
                 tone.type = 'square';
@@ -24,12 +31,10 @@ export function createBell(soundOn) {
                 tone.connect(volume).connect(audio.destination);
                 tone.start();
                 tone.stop(audio.currentTime + ToneSeconds);
+                stats.tones++;
             } catch (error) {
                 audio = null;
             }
         },
-        // How many times the bell was rung, and how many of them were to be
-        // heard (a browser without audio hears none).
-        counts: () => ({ ...counts }),
     };
 }

@@ -12,12 +12,14 @@ import { createBell } from './bell.js';
 import { createControls } from './controls.js';
 import { TextColumns, TextRows, displayFor } from './display.js';
 import { Shapes, createFit } from './fit.js';
-import { createFullscreen } from './fullscreen.js';
+import { FullscreenKey, createFullscreen } from './fullscreen.js';
 import { buildGlyphs, loadScreenFont } from './glyphs.js';
+import { listKeysRead } from './key_list.js';
 import { createKeyDoor } from './keys.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
 import { createSettings } from './settings.js';
+import { createTypingFeed } from './typing.js';
 import { createWaits } from './waits.js';
 
 const element = (id) => document.getElementById(id);
@@ -43,11 +45,10 @@ let glyphs = null;
 // What the host was told of the display when the program started.
 let toldMonochrome = null;
 let screen = null;
-let waits = null;
-let door = null;
 let exitStatus = null;
+let aborted = false;
 
-const running = () => program !== null && exitStatus === null;
+const running = () => program !== null && exitStatus === null && !aborted;
 
 function showFailure(text) {
     const failure = element('failure');
@@ -71,11 +72,27 @@ const printer = createPrinter({
     saveButton: element('printer-save'),
     glyphTexts: () => glyphs.texts,
 });
+const waits = createWaits({
+    framePending: () => screen !== null && screen.changePending(),
+    frameMs: () => facts.frameIntervalMs,
+});
+const keysRead = JSON.parse(element('page-keys').textContent);
+listKeysRead(element('keys-read'), keysRead);
+element('keys-read').append(' ' + FullscreenKey + ', which no program reads, is the page\'s own: fullscreen and back.');
+const door = createKeyDoor({ running });
+const typing = createTypingFeed({ door, waits });
 const controls = createControls({
-    kind: pageScript.dataset.controls,
-    running,
-    press: (event) => door.press(event),
-    inRound: () => program._WebGameInRound() !== 0,
+    data: JSON.parse(element('page-controls').textContent),
+    door,
+    typing,
+    ask: (name) => program['_' + name](),
+    elements: {
+        play: element('play'),
+        controls: element('controls'),
+        canvas,
+        toggle: element('touch-controls'),
+        gamepadLine: element('gamepad-keys'),
+    },
     shownAtStart: settings.get(controlsSetting),
     remember: (shown) => settings.set(controlsSetting, shown),
 });
@@ -144,8 +161,7 @@ function startPage(instance) {
     screen = createScreen({ canvas, cursorLayer: element('cursor'), display, facts, glyphs, stats });
     if (screenScale !== null) screen.setScale(screenScale);
     fit.setPicture(screen.width, screen.height);
-    waits = createWaits({ framePending: () => screen.changePending(), frameMs: facts.frameIntervalMs });
-    door = createKeyDoor(instance, facts);
+    door.connect(instance, facts, keysRead);
     program = instance;
 }
 
@@ -179,12 +195,16 @@ function loadProgram() {
         page: operations,
         preRun: [fetchFiles, awaitFont],
         onRuntimeInitialized: () => startPage(moduleArgument),
-        onAbort: (what) => showFailure('The program could not be started (' + what + '). Reload the page to try again.'),
+        onAbort: (what) => {
+            aborted = true;
+            if (program === null) showFailure('The program could not be started (' + what + '). Reload the page to try again.');
+            else showFailure('The program stopped unexpectedly (' + what + '). Reload the page to start it again.');
+        },
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
     };
     import('./' + pageScript.dataset.program).then(
-        // A program that cannot start has said so through onAbort.
+        // A program that cannot start, or stops, has said so through onAbort.
         (loaded) => loaded.default(moduleArgument).catch(() => {}),
         () => showFailure('The program could not be loaded. Reload the page to try again.'),
     );
@@ -261,6 +281,9 @@ window.crawly = {
     // The program can be called: it has started and not ended.
     running,
     printer: () => printer.printed(),
+    // The printer's name, how many bytes it has printed and how many sheets
+    // the paper shows, without the bytes.
+    printerState: () => printer.state(),
     // The display shown now, and the one the program was told of at its
     // start (null before).
     get display() {
@@ -272,17 +295,29 @@ window.crawly = {
     // whether the scale is whole.
     fit: () => fit.fitted(),
     fullscreen,
-    bell: () => bell.counts(),
     controls,
-    // Every pause the game asked for so far, in milliseconds, as its console
-    // counts them.
-    askedDelayMs: () => program._WebGameAskedPauseMs(),
+    // What the host does with the named key now: "key" (the program's),
+    // "break" or "browser".
+    keyRoute: (name) => door.route(door.named(name)),
+    // How often the bell rang, and how many tones sounded for it.
+    bell: bell.stats,
+    // The most of a long job one callback of the page did: keys of the text
+    // box's text, and bytes put on the printer's paper.
+    work: () => ({ typing: { ...typing.work }, paper: { ...printer.work } }),
+    // What the program's export name answers (the benchmarks read the
+    // pauses the game asked for so).
+    call: (name, ...values) => program['_' + name](...values),
 };
 
 const focusNote = element('focus-note');
 const showFocus = () => {
     focusNote.hidden = document.activeElement === canvas || exitStatus !== null;
 };
+// The keyboard's keys go through the same door as the controls'; a key the
+// program takes is kept from the browser.
+canvas.addEventListener('keydown', (event) => {
+    if (door.keydown(event)) event.preventDefault();
+});
 canvas.addEventListener('focus', showFocus);
 canvas.addEventListener('blur', showFocus);
 canvas.addEventListener('mousedown', () => canvas.focus());

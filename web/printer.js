@@ -1,60 +1,94 @@
 // The printer's paper: the panel below the screen shows the bytes as
-// printed, as text in the code page's glyphs, a new sheet at every form feed;
-// redrawn at most once a frame, since a screen printout comes a character at
-// a time. The bytes can be saved exactly as printed.
+// printed, as text in the code page's glyphs, a new sheet at every form feed.
+// The bytes are kept as printed, to be saved exactly so, in one buffer that
+// grows by doubling; the paper shows what came since the last frame, added
+// to its last sheet at the next animation frame, so a printout that comes a
+// character at a time costs one small change a frame, however many
+// printouts came before it.
+
+import { createWorkMeter } from './work_meter.js';
 
 const FormFeed = 12;
 const LineFeed = 10;
 const CarriageReturn = 13;
+const FirstCapacity = 4096;
+// The most bytes the paper takes in one frame; the rest follow a frame later.
+const BytesPerFrame = 65536;
+
+// The sheets of bytes[from, to): sheet.begin() starts a sheet, sheet.add(text)
+// adds to the one begun last. A form feed ends a sheet; the next byte, even
+// another form feed, begins one, so a form feed at the end leaves no sheet
+// with nothing on it. open says whether a sheet is begun at from; the answer
+// is whether one is at to.
+function readSheets(bytes, from, to, texts, open, sheet) {
+    let text = '';
+    for (let at = from; at < to; at++) {
+        const byte = bytes[at];
+        if (!open) {
+            sheet.begin();
+            open = true;
+        }
+        if (byte === FormFeed) {
+            sheet.add(text);
+            text = '';
+            open = false;
+        } else if (byte === LineFeed) {
+            text += '\n';
+        } else if (byte !== CarriageReturn) {
+            text += byte === 0 ? ' ' : texts[byte];
+        }
+    }
+    if (open) sheet.add(text);
+    return open;
+}
 
 // glyphTexts() gives the glyphs' texts by code.
 export function createPrinter({ panel, caption, paper, saveButton, glyphTexts }) {
-    const printer = { name: '', chunks: [], length: 0, updateRequested: false };
+    let name = '';
+    let bytes = new Uint8Array(FirstCapacity);
+    let length = 0;
+    let shownLength = 0;
+    let sheetOpen = false;
+    let lastSheet = null;
+    let frameRequested = false;
+    const work = createWorkMeter();
 
-    function printedBytes() {
-        const bytes = new Uint8Array(printer.length);
-        let offset = 0;
-        for (const chunk of printer.chunks) {
-            bytes.set(chunk, offset);
-            offset += chunk.length;
-        }
-        return bytes;
-    }
+    const printedBytes = () => bytes.subarray(0, length);
 
-    function printedSheets() {
-        const texts = glyphTexts();
-        const sheets = [''];
-        for (const byte of printedBytes()) {
-            if (byte === FormFeed) sheets.push('');
-            else if (byte === LineFeed) sheets[sheets.length - 1] += '\n';
-            else if (byte !== CarriageReturn) sheets[sheets.length - 1] += byte === 0 ? ' ' : texts[byte];
-        }
-        // A form feed at the end leaves a sheet with nothing on it yet.
-        if (sheets.length > 1 && sheets[sheets.length - 1] === '') sheets.pop();
-        return sheets;
-    }
+    const paperSheet = {
+        begin() {
+            const sheet = document.createElement('pre');
+            sheet.className = 'printer-page';
+            sheet.append(document.createTextNode(''));
+            paper.append(sheet);
+            lastSheet = sheet.firstChild;
+        },
+        add(text) {
+            if (text !== '') lastSheet.appendData(text);
+        },
+    };
 
     function showPaper() {
-        printer.updateRequested = false;
-        const sheets = printedSheets();
-        while (paper.children.length > sheets.length) paper.lastChild.remove();
-        sheets.forEach((text, index) => {
-            let sheet = paper.children[index];
-            if (!sheet) {
-                sheet = document.createElement('pre');
-                sheet.className = 'printer-page';
-                paper.appendChild(sheet);
-            }
-            if (sheet.textContent !== text) sheet.textContent = text;
-        });
+        frameRequested = false;
+        const to = Math.min(length, shownLength + BytesPerFrame);
+        sheetOpen = readSheets(bytes, shownLength, to, glyphTexts(), sheetOpen, paperSheet);
+        work.note(to - shownLength);
+        shownLength = to;
         panel.hidden = false;
         paper.scrollTop = paper.scrollHeight;
+        if (shownLength < length) requestFrame();
+    }
+
+    function requestFrame() {
+        if (frameRequested) return;
+        frameRequested = true;
+        requestAnimationFrame(showPaper);
     }
 
     function save() {
         const link = document.createElement('a');
         link.href = URL.createObjectURL(new Blob([printedBytes()], { type: 'application/octet-stream' }));
-        link.download = printer.name.replace(/^.*[\\/]/, '') || 'LPT1.prn';
+        link.download = name.replace(/^.*[\\/]/, '') || 'LPT1.prn';
         document.body.appendChild(link);
         link.click();
         link.remove();
@@ -63,19 +97,34 @@ export function createPrinter({ panel, caption, paper, saveButton, glyphTexts })
     saveButton.addEventListener('click', save);
 
     return {
-        open(name) {
-            printer.name = name;
+        open(printerName) {
+            name = printerName;
             caption.textContent = 'Printer ' + (name || 'LPT1');
         },
-        // bytes: a view the printer reads now.
-        print(bytes) {
-            printer.chunks.push(bytes.slice());
-            printer.length += bytes.length;
-            if (printer.updateRequested) return;
-            printer.updateRequested = true;
-            requestAnimationFrame(showPaper);
+        // piece: a view of the printed bytes, read now.
+        print(piece) {
+            if (length + piece.length > bytes.length) {
+                let capacity = bytes.length;
+                while (capacity < length + piece.length) capacity *= 2;
+                const grown = new Uint8Array(capacity);
+                grown.set(printedBytes());
+                bytes = grown;
+            }
+            bytes.set(piece, length);
+            length += piece.length;
+            requestFrame();
         },
+        // What was printed: the printer's name, how many bytes, and the
+        // sheets on the paper so far.
+        state: () => ({ name, length, sheets: paper.children.length }),
+        // The bytes put on the paper in all, and the most in one go.
+        work: work.stats,
         // What was printed: the printer's name, the bytes and the sheets' texts.
-        printed: () => ({ name: printer.name, bytes: Array.from(printedBytes()), sheets: printedSheets() }),
+        printed() {
+            const sheets = [];
+            const texts = { begin: () => sheets.push(''), add: (text) => (sheets[sheets.length - 1] += text) };
+            readSheets(bytes, 0, length, glyphTexts(), false, texts);
+            return { name, bytes: Array.from(printedBytes()), sheets };
+        },
     };
 }

@@ -20,7 +20,7 @@ function turnTaker() {
         });
 }
 
-// framePending() tells whether the screen has a frame still to draw; frameMs
+// framePending() tells whether the screen has a frame still to draw; frameMs()
 // is the frame interval.
 export function createWaits({ framePending, frameMs }) {
     const nextTurn = turnTaker();
@@ -67,7 +67,7 @@ export function createWaits({ framePending, frameMs }) {
             });
         },
         wake() {
-            if (waiting !== null && waiting.dueMs - performance.now() < frameMs) endWait(waiting);
+            if (waiting !== null && waiting.dueMs - performance.now() < frameMs()) endWait(waiting);
         },
     };
 }

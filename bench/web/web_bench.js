@@ -4,7 +4,9 @@
 // (-chromium, -firefox, -webkit after the name):
 //   web-pace            a 24-bug round's wall time over the pauses it asked for
 //   web-frames          frames drawn a second during that round, and how many
-//                       of them changed nothing
+//                       of them changed nothing; beside it, how many animation
+//                       frames the engine gave the page a second, since it
+//                       draws at most one a frame
 // In headless Chromium, whose own protocol measures them:
 //   web-key-latency-ms  from a key event at the prompt to the canvas drawn
 //                       with its effect, the median
@@ -61,14 +63,25 @@ async function measureRound(session) {
     await page.type('24');
     await page.press('Enter');
     await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
-    // The round's first frames and its first pause deadline behind it.
+    // The round's first frames and its first pause deadline behind it; the
+    // engine's own animation frames counted beside the page's, since the
+    // page draws at most one a frame the engine gives.
     await pause(1000);
+    await page.evaluate(() => {
+        window.engineFrames = 0;
+        const count = () => {
+            window.engineFrames++;
+            requestAnimationFrame(count);
+        };
+        requestAnimationFrame(count);
+    });
     const sample = () =>
         page.evaluate(() => ({
             nowMs: performance.now(),
-            askedMs: window.crawly.askedDelayMs(),
+            askedMs: window.crawly.call('WebGameAskedPauseMs'),
             frames: window.crawly.stats.frames,
             idleFrames: window.crawly.stats.framesWithoutChange,
+            engineFrames: window.engineFrames,
         }));
     const first = await sample();
     await pause(RoundSeconds * 1000);
@@ -82,7 +95,8 @@ async function measureRound(session) {
     report(
         'web-frames' + engine,
         ((last.frames - first.frames) / (wallMs / 1000)).toFixed(1),
-        `at least 55 a second, none without a change; ${last.idleFrames - first.idleFrames} drawn without one`,
+        `at least 55 a second, none without a change; ${last.idleFrames - first.idleFrames} drawn without one; ` +
+            `the engine gave ${((last.engineFrames - first.engineFrames) / (wallMs / 1000)).toFixed(1)} animation frames a second`,
     );
 }
 

@@ -27,6 +27,10 @@ uint8_t HostReadKeyByte();
 // Blocks until input may have arrived, a break came, or about maxMs passed;
 // maxMs < 0 means no limit of the caller's.
 void HostWaitForInput(int maxMs);
+// Blocks until a key byte or a break may have come: a loop that asks
+// HostKeyWaiting again and again has found nothing many times in a row and
+// has nothing else to do. A frame held back by the cap still goes out.
+void HostIdleUntilInput();
 
 // A Ctrl-Break (Ctrl-C, SIGINT) has arrived and not been taken yet.
 bool HostBreakPending();

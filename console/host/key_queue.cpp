@@ -1,5 +1,7 @@
 #include "console/host/key_queue.h"
 
+#include <algorithm>
+
 #include "console/host/key_codes.h"
 #include "console/host/pacing.h"
 
@@ -25,6 +27,11 @@ KeyQueued QueueKey(KeyQueue& queue, const QueuedKey& key)
 }
 
 bool KeyQueueEmpty(const KeyQueue& queue) { return queue.Count == 0; }
+
+int TypedKeyRoom(const KeyQueue& queue)
+{
+    return std::min(KeyQueueTypedKeys - queue.TypedCount, KeyQueueKeys - queue.Count);
+}
 
 uint8_t TakeKeyByte(KeyQueue& queue)
 {

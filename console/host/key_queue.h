@@ -41,6 +41,8 @@ enum class KeyQueued {
 
 KeyQueued QueueKey(KeyQueue& queue, const QueuedKey& key);
 bool KeyQueueEmpty(const KeyQueue& queue);
+// How many more typed keys the queue takes now.
+int TypedKeyRoom(const KeyQueue& queue);
 // The next key byte, taken out: a plain key's byte, or for an extended key 0
 // and then its scan code. 0 when nothing waits.
 uint8_t TakeKeyByte(KeyQueue& queue);

@@ -15,6 +15,12 @@ unsigned PausesUntilSeen(int64_t startNs, int64_t seenNs, unsigned pauses)
     return unsigned(std::clamp<int64_t>(ended, 1, int64_t(pauses)));
 }
 
+int64_t DueFrameMarkNs(int64_t lastFrameNs, int64_t nowNs)
+{
+    const int64_t dueNs = FrameDueNs(lastFrameNs);
+    return nowNs >= dueNs && nowNs - dueNs < FrameIntervalNs ? dueNs : nowNs;
+}
+
 bool FrameGoesOutNow(int64_t nowNs, int64_t lastFrameNs, bool carriesKey, bool keysWaiting)
 {
     return (carriesKey && !keysWaiting) || nowNs >= FrameDueNs(lastFrameNs);

@@ -31,6 +31,12 @@ unsigned PausesUntilSeen(int64_t startNs, int64_t seenNs, unsigned pauses);
 // When the frame after one written at lastFrameNs may go out.
 constexpr int64_t FrameDueNs(int64_t lastFrameNs) { return lastFrameNs + FrameIntervalNs; }
 
+// The time a frame that went out at nowNs because it was due counts as
+// written: its due time, when it went out less than a frame interval late,
+// so that how late a wake-up came does not hold the next frame back too and
+// the frames keep about 60 a second; nowNs after a longer gap.
+int64_t DueFrameMarkNs(int64_t lastFrameNs, int64_t nowNs);
+
 // Whether a changed frame may go out at nowNs. The cap holds back frames
 // that only the program's own pace changed; one that carries the effect of a
 // key the program has read goes out at once, unless further keys wait to be

@@ -1,4 +1,5 @@
 #include <set>
+#include <vector>
 
 #include "tests/support/program_fixture.h"
 
@@ -55,16 +56,21 @@ TEST_F(ProgramTest, EveryPauseAskedForIsCounted)
     EXPECT_EQ(Console.AskedPauseMs, 0U);
 }
 
+// The wait has no timer of its own: it lasts until the key comes, however
+// long that is.
 TEST_F(ProgramTest, AKeyWaitingLoopIdlesInsteadOfSpinningAndStillSeesTheKey)
 {
-    HeadlessHost.WaitHook = [](HeadlessWait kind, unsigned) {
-        if (kind == HeadlessWait::Idle && HeadlessHost.ClockMs >= 1000) TypeKey(13);
+    TypeKeysAt(100000, "\r");
+    std::vector<unsigned> idleWaits;
+    HeadlessHost.WaitHook = [&](HeadlessWait kind, unsigned ms) {
+        if (kind == HeadlessWait::Idle) idleWaits.push_back(ms);
     };
     int polls = 0;
     while (!KeyWaiting()) ++polls;
     EXPECT_EQ(ReadKeyByte(), 13);
-    EXPECT_GE(HeadlessHost.ClockMs, 1000U) << "misses in a row turn into waits";
-    EXPECT_LT(polls, 200) << "each wait covers many milliseconds";
+    EXPECT_EQ(HeadlessHost.ClockMs, 100000U) << "misses in a row turn into a wait";
+    EXPECT_EQ(idleWaits, std::vector<unsigned>{100000}) << "one wait, until the key";
+    EXPECT_LT(polls, 100);
 }
 
 TEST_F(ProgramTest, OtherConsoleWorkBetweenPollsKeepsThemFromWaiting)

@@ -149,6 +149,28 @@ public:
         return WaitUntil(Session, [&] { return Text(PromptRow, AnswerColumn, AnswerColumn + 1) == shown; });
     }
 
+    // A round of bugs at a terminal that speaks the keyboard protocol, once
+    // the program has turned the protocol on.
+    [[nodiscard]] bool StartRoundWithTheProtocol(int bugs)
+    {
+        StartGame(ScreenColumns, ScreenRows, PtyAnswers::KeyboardProtocol);
+        if (!WaitForTitleScreen()) return false;
+        if (!WaitUntil(Session, [&] { return KeyboardProtocolDepth(Session.Output) == 1; })) return false;
+        if (!TypeAnswer(std::to_string(bugs))) return false;
+        SendBytes(Session, "\r");
+        return WaitForRound(bugs);
+    }
+
+    // The protocol's Escape at the title screen ends the program with 0 and
+    // the terminal as it was.
+    void EndAtTheTitleScreenWithTheProtocol()
+    {
+        SendBytes(Session, "\x1b[27u");
+        ASSERT_TRUE(WaitForEnd(Session));
+        EXPECT_EQ(Session.Status.ExitCode, 0) << "Escape at the prompt ends the program";
+        ExpectTerminalRestored(Session, "after Escape at the prompt");
+    }
+
     std::string ScreenText() const
     {
         std::string text;
@@ -214,21 +236,41 @@ TEST_F(GameTerminalTest, WrongAnswersAreIgnoredRoundsStartAndEndAndAnEmptyAnswer
 // again when the program has ended.
 TEST_F(GameTerminalTest, AtATerminalWithTheKeyboardProtocolItsReportsPlayTheGame)
 {
-    StartGame(ScreenColumns, ScreenRows, PtyAnswers::KeyboardProtocol);
-    ASSERT_TRUE(WaitForTitleScreen()) << Differences(TitleScreen());
-    ASSERT_TRUE(WaitUntil(Session, [&] { return KeyboardProtocolDepth(Session.Output) == 1; }));
-    ASSERT_TRUE(TypeAnswer("1"));
-    SendBytes(Session, "\r");
-    ASSERT_TRUE(WaitForRound(1)) << Differences(RoundScreen());
+    ASSERT_TRUE(StartRoundWithTheProtocol(1)) << Differences(RoundScreen());
     SendBytes(Session, "\x1b[1;2C");
     EXPECT_TRUE(WaitUntil(Session, [&] { return Cell(41, 12).Glyph == U'\u2588' && Cell(40, 12).Glyph == U' '; }))
         << "Shift-Right moves the cursor as Right does, erasing behind it";
     SendBytes(Session, "\x1b[27u");
     ASSERT_TRUE(WaitForTitleScreen()) << "Escape ends the round";
+    EndAtTheTitleScreenWithTheProtocol();
+}
+
+// The round sleeps from frame to frame; keys typed at any moment of it still
+// wake it. Each of 13 Enters typed while 24 bugs run shows its switch, in
+// turn; an arrow moves the cursor; and the protocol's Escape ends the round
+// at once, with the answer typed right behind it read by the prompt that
+// follows.
+TEST_F(GameTerminalTest, KeysTypedInASleepingRoundShowAndItsEscapeEndsItAtOnce)
+{
+    ASSERT_TRUE(StartRoundWithTheProtocol(24)) << Differences(RoundScreen());
+    bool wallOn = false;
+    for (int typed = 0; typed < 13; ++typed) {
+        PumpFor(Session, 3 + typed * 7 % 41);
+        SendBytes(Session, "\r");
+        wallOn = !wallOn;
+        const char* shown = wallOn ? "WALL ON " : "WALL OFF";
+        ASSERT_TRUE(WaitUntil(Session, [&] { return Text(1, 60, 67) == shown; })) << "Enter number " << typed;
+    }
+    ASSERT_TRUE(wallOn);
+    SendBytes(Session, "\x1b[C");
+    EXPECT_TRUE(WaitUntil(Session, [&] { return Cell(41, 12).Glyph == U'\u2588' && Cell(40, 12).Glyph == U'\u2588'; }))
+        << "Right moves the cursor and leaves a wall behind it";
+    SendBytes(Session, "\x1b[27u1\r");
+    ASSERT_TRUE(WaitForRound(1)) << "the round ended and the answer behind Escape started the next: "
+                                 << Differences(RoundScreen());
     SendBytes(Session, "\x1b[27u");
-    ASSERT_TRUE(WaitForEnd(Session));
-    EXPECT_EQ(Session.Status.ExitCode, 0) << "and at the prompt ends the program";
-    ExpectTerminalRestored(Session, "after Escape at the prompt");
+    ASSERT_TRUE(WaitForTitleScreen());
+    EndAtTheTitleScreenWithTheProtocol();
 }
 
 struct EndingCase {

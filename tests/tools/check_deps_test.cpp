@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 const std::string CheckScript = CRAWLY_SOURCE_DIR "/tools/check_deps.sh";
 
 const std::string GamePackages = "g++ make cmake pkg-config libncurses-dev";
-const std::string TestPackages = "libgtest-dev libgmock-dev libvterm-dev tmux man-db python3";
+const std::string TestPackages = "libgtest-dev libgmock-dev libvterm-dev tmux man-db python3 strace";
 
 // The stand-ins. dpkg-query knows the packages listed in the file
 // "installed"; apt-get "installs" by adding to it, or fails when the file

@@ -7,11 +7,13 @@
 
 const assert = require('node:assert/strict');
 const { forEachEngine, openPage, openProbe, middleOf, clickOn, waitFor, waitForScreen } = require('./support/browser.js');
-const { keyRow, keyShown, countShown } = require('./support/key_table.js');
-const { openOnPhone, useScriptedClock, control, tap, tapEach } = require('./support/touch.js');
+const { Alt, Ctrl, Meta, Shift, keyRow, keyShown, countShown } = require('./support/key_table.js');
+const { openOnPhone, useScriptedClock, control, showControls, tap, tapEach } = require('./support/touch.js');
 
-const Row = ['Up', 'Down', 'Left', 'Right', 'Home', 'End', 'PgUp', 'PgDn', 'Ins', 'Del', 'Escape',
-    'F1', 'F2', 'F4', 'F6', 'F8', 'F10', 'Alt-P', 'Alt-Y', 'Alt-N', 'Ctrl-Left', 'Ctrl-Right'];
+// The row of keys: [label, the name of the key in the keyboard's table].
+const Row = [['Yes (Y)', 'y'], ['No (N)', 'n'], ...['Enter', 'Backspace', 'Up', 'Down', 'Left', 'Right', 'Home', 'End',
+    'PgUp', 'PgDn', 'Ins', 'Del', 'Escape', 'F1', 'F2', 'F4', 'F6', 'F8', 'F10', 'Alt-P', 'Alt-Y', 'Alt-N', 'Ctrl-Left',
+    'Ctrl-Right'].map((key) => [key, key])];
 const Directions = [['Pad up', 'Up'], ['Pad down', 'Down'], ['Pad left', 'Left'], ['Pad right', 'Right'],
     ['Stick left', 'Left'], ['Stick right', 'Right'], ['Stick up', 'Up'], ['Stick down', 'Down']];
 const gamepad = (set, buttons) => [...buttons, ...Directions].map(([button, key]) => [set + ' gamepad', button, key]);
@@ -36,12 +38,49 @@ const GameControls = [
     ...gamepad('round', [['A', 'Enter'], ['B', 'k'], ['X', 'f'], ['Y', 'Tab'], ['LB', 'Space'], ['RB', 'Space'], ['Start', 'Escape']]),
 ];
 const RowControls = [
-    ...Row.map((key) => ['keys', key, key]),
+    ...Row.map(([label, key]) => ['keys', label, key]),
     ...gamepad('keys', [['A', 'Enter'], ['B', 'Escape'], ['X', 'F8'], ['Y', 'F1'], ['LB', 'PgUp'], ['RB', 'PgDn'], ['Start', 'F10']]),
 ];
 
 const sortRows = (rows) => [...rows].sort((a, b) => a.join('\t').localeCompare(b.join('\t')));
 const controlTable = (page) => page.evaluate(() => window.crawly.controls.table());
+
+// The page's keydowns, their modifiers in the page's bits, as the keyboard's
+// table writes them.
+async function keydownsInTableBits(page) {
+    const { keys, bits } = await page.evaluate(() => ({
+        keys: window.crawly.controls.keys,
+        bits: window.crawly.controls.modifierBits(),
+    }));
+    const tableBits = { alt: Alt, ctrl: Ctrl, meta: Meta, shift: Shift };
+    for (const key of Object.values(keys)) {
+        if (key === null || key.modifiers === undefined) continue;
+        let modifiers = 0;
+        for (const [name, bit] of Object.entries(bits)) if (key.modifiers & bit) modifiers |= tableBits[name];
+        key.modifiers = modifiers;
+    }
+    return keys;
+}
+
+// Each key a page's controls name is a key of the keyboard's table, and the
+// page gives its keydown; the page has no key that none of them gives.
+function checkKeydowns(keys, controls, what) {
+    const named = new Set(controls.map(([, , name]) => name));
+    assert.deepEqual(Object.keys(keys).sort(), [...named].sort(), what + ' has no key that no control gives');
+    for (const name of named) {
+        const row = keyRow(name);
+        assert.ok(row, name + ' is in the keyboard\'s table');
+        const [, event] = row;
+        assert.deepEqual(keys[name], event, name + ' is the keyboard\'s keydown on ' + what);
+    }
+}
+
+// Every key a page's controls give is one its program reads, so the host
+// never leaves a control's key to the browser.
+async function checkKeysRead(page, controls, what) {
+    for (const name of new Set(controls.map(([, , key]) => key)))
+        assert.equal(await page.evaluate((key) => window.crawly.keyRoute(key), name), 'key', name + ' is a key ' + what + ' read');
+}
 
 const shows = (row, column, text) => (screen) => screen.text(row, column, column + text.length - 1) === text;
 const NameRow = 5;
@@ -59,19 +98,18 @@ forEachEngine(({ engine, shared, test }) => {
         }
         const page = await openProbe(shared.session);
         await useScriptedClock(page);
-        // The switch is remembered from one page to the next.
-        if (!(await page.evaluate(() => document.getElementById('touch-controls').checked))) await clickOn(page, '#touch-controls');
+        await showControls(page);
         await page.evaluate(() => document.getElementById('screen').focus());
         return page;
     }
 
-    // Gives each named key by give(name) and checks the probe read the bytes the
-    // keyboard's table names for it, and nothing more.
-    async function checkBytes(page, names, give) {
+    // Gives each named key by give(label, name) and checks the probe read the
+    // bytes the keyboard's table names for it, and nothing more.
+    async function checkBytes(page, keys, give) {
         let count = countShown(await waitForScreen(page, () => true, 'the probe'));
-        for (const name of names) {
+        for (const [label, name] of keys) {
             const [, , bytes] = keyRow(name);
-            await give(name);
+            await give(label, name);
             const screen = await waitForScreen(page, (s) => countShown(s) === count + 1, name + ' arriving');
             assert.equal(keyShown(screen), bytes, name + ' gives the keyboard\'s bytes');
             count++;
@@ -81,26 +119,27 @@ forEachEngine(({ engine, shared, test }) => {
     test('every control and gamepad button names a key of the keyboard\'s table, whose keydown it gives', async () => {
         const game = engine.phone ? await openOnPhone(shared.session, 'index.html') : await openPage(shared.session, 'index.html');
         assert.deepEqual(sortRows(await controlTable(game)), sortRows(GameControls));
+        checkKeydowns(await keydownsInTableBits(game), GameControls, 'the game\'s page');
+        await checkKeysRead(game, GameControls, 'the game');
         await game.close();
+
+        const cards = engine.phone ? await openOnPhone(shared.session, 'record-card.html') : await openPage(shared.session, 'record-card.html');
+        assert.deepEqual(sortRows(await controlTable(cards)), sortRows(RowControls));
+        await checkKeysRead(cards, RowControls, 'the record cards');
+        await cards.close();
 
         const probe = await openProbeWithControls();
         assert.deepEqual(sortRows(await controlTable(probe)), sortRows(RowControls));
-        const keys = await probe.evaluate(() => window.crawly.controls.keys);
+        checkKeydowns(await keydownsInTableBits(probe), RowControls, 'the page with the row of keys');
         const named = new Set([...GameControls, ...RowControls].map(([, , name]) => name));
-        assert.deepEqual([...named].sort(), Object.keys(keys).sort(), 'the page has no key that no control gives');
-        for (const name of named) {
-            const row = keyRow(name);
-            assert.ok(row, name + ' is in the keyboard\'s table');
-            const [, event] = row;
-            assert.deepEqual(keys[name], event, name + ' is the keyboard\'s keydown');
-        }
-        await checkBytes(probe, [...named], (name) => probe.evaluate((key) => window.crawly.controls.give(key), name));
+        await checkBytes(probe, [...named].map((name) => [name, name]), (label, name) =>
+            probe.evaluate((key) => window.crawly.controls.give(key), name));
         await probe.close();
     });
 
     test(`each key of the row, ${engine.touch ? 'tapped with a finger' : 'clicked'}, reaches the program as the keyboard's bytes`, async () => {
         const page = await openProbeWithControls();
-        await checkBytes(page, Row, (name) => (engine.touch ? tap(page, name) : clickOn(page, control(name))));
+        await checkBytes(page, Row, (label) => (engine.touch ? tap(page, label) : clickOn(page, control(label))));
         assert.deepEqual(await page.problems(), []);
         await page.close();
     });

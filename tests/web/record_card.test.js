@@ -2,7 +2,8 @@
 // The toolkit's example host on its page: a field edited and saved, F1 in
 // "Save changes?", the comment pages, Alt-P with the printout on the page's
 // paper and the saved bytes the same as the terminal build prints, and the
-// help file missing or damaged in the page's file system.
+// help file missing or damaged in the page's file system; and 2,000
+// printouts on the paper.
 
 const assert = require('node:assert/strict');
 const { execFileSync } = require('child_process');
@@ -186,5 +187,62 @@ forEachEngine(({ engine, shared, test }) => {
             await page.close();
             fs.rmSync(downloads, { recursive: true, force: true });
         }
+    });
+
+    // Each printout goes on the paper as it comes, without the page redoing
+    // the ones before: after 2,000 of them the page still draws its frames
+    // and takes keys, and (where the engine says) its script's heap stays
+    // small: the bytes are kept in one buffer and the paper holds only the
+    // sheets' text.
+    test('2,000 screen printouts on the paper, the page answering throughout', async () => {
+        const Printouts = 2000;
+        const HeapBoundBytes = 16 * 1024 * 1024;
+        // The most bytes one callback of the page puts on the paper.
+        const BytesInOneGo = 65536;
+        const page = await openCards();
+        await press(page, ['Enter'], 25, 1, EditKeys);
+        // Alt-P, and the next once the printout has come: the program prints
+        // it whole before the page has its next turn.
+        const lengths = await page.evaluate(async (count) => {
+            const turns = new MessageChannel();
+            const nextTurn = () => new Promise((resolve) => {
+                turns.port1.onmessage = resolve;
+                turns.port2.postMessage(0);
+            });
+            const printed = () => window.crawly.printerState().length;
+            const lengths = [];
+            for (let printout = 1; printout <= count; printout++) {
+                const before = printed();
+                window.crawly.controls.give('Alt-P');
+                while (printed() === before) await nextTurn();
+                lengths.push(printed() - before);
+            }
+            while (window.crawly.printerState().sheets < count) await nextTurn();
+            return lengths;
+        }, Printouts);
+        assert.ok(lengths.every((length) => length === lengths[0]), 'every printout the same length');
+        assert.deepEqual(await page.evaluate(() => window.crawly.printerState()),
+            { name: 'printout.txt', length: Printouts * lengths[0], sheets: Printouts }, 'a sheet for each printout');
+
+        const sheets = await page.evaluate(() => {
+            const shown = document.querySelectorAll('#printer-paper .printer-page');
+            return [shown[0].textContent, shown[shown.length - 1].textContent];
+        });
+        assert.equal(sheets[1], sheets[0], 'the last sheet as the first');
+        assert.equal(sheets[0].split('\n')[7], '  ║  Name:     Ada Lindqvist' + ' '.repeat(49) + '║  ');
+
+        const paper = await page.evaluate(() => window.crawly.work().paper);
+        assert.equal(paper.total, Printouts * lengths[0], 'every byte on the paper');
+        assert.ok(paper.largest <= BytesInOneGo, `${paper.largest} bytes put on the paper in one go`);
+        if (engine.id === 'chromium') {
+            const client = await page.cdp();
+            await client.send('HeapProfiler.collectGarbage');
+            const { usedSize } = await client.send('Runtime.getHeapUsage');
+            await client.detach();
+            assert.ok(usedSize < HeapBoundBytes, `the script's heap holds ${(usedSize / 1048576).toFixed(0)} MB`);
+        }
+        await press(page, ['F10'], ActionRow, 6, 'Saved: Ada Lindqvist');
+        assert.deepEqual(await page.problems(), []);
+        await page.close();
     });
 });

@@ -63,7 +63,7 @@ forEachEngine(({ shared, test }) => {
         const keys = { Boring: 'Tab', Wall: 'Enter', Right: 'ArrowRight', Left: 'ArrowLeft', Food: 'f' };
         await drawWallsAndToggleFood(tab, (name) => tab.press(keys[name]));
         const before = await readScreen(tab);
-        const askedBefore = await tab.evaluate(() => window.crawly.askedDelayMs());
+        const askedBefore = await tab.evaluate(() => window.crawly.call('WebGameAskedPauseMs'));
 
         await toggle(tab, 'monochrome');
         await waitFor(tab, 'the monochrome display', () => window.crawly.display.monochrome && document.getElementById('screen').height === 350);
@@ -76,7 +76,7 @@ forEachEngine(({ shared, test }) => {
         assert.equal(await tab.evaluate(() => window.sameVisit), true, 'the page was not loaded again');
         assert.equal(await tab.evaluate(() => window.crawly.running()), true, 'the program running');
         assert.equal(await tab.evaluate(() => window.crawly.programMonochrome()), false, 'the program keeps the display it started on');
-        assert.ok((await tab.evaluate(() => window.crawly.askedDelayMs())) > askedBefore, 'the round\'s pauses going on');
+        assert.ok((await tab.evaluate(() => window.crawly.call('WebGameAskedPauseMs'))) > askedBefore, 'the round\'s pauses going on');
         const shot = await shootScreen(tab, Mda);
         assert.equal(shot.png.height / shot.scale, 350);
         assert.deepEqual(blurredPixels(shot, Object.values(MonoColours)), [], 'the round in the monochrome display\'s colours');
@@ -166,13 +166,15 @@ Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('
             keys += 2;
             await waitForScreen(tab, (s) => s.text(24, 1, 39).trimEnd() === 'KEY 122' && s.text(24, 47, 53).trim() === String(keys),
                 'the bell rung and the marker read');
-            return tab.evaluate(() => window.crawly.bell());
+            return tab.evaluate(() => window.crawly.bell);
         };
-        assert.deepEqual(await ringAndMark(), { rings: 1, tones: 1 }, 'Sound on');
+        // One tone in all, so that none falls within another's sound.
         await toggle(tab, 'sound');
-        assert.deepEqual(await ringAndMark(), { rings: 2, tones: 1 }, 'Sound off');
+        assert.deepEqual(await ringAndMark(), { rung: 1, tones: 0 }, 'Sound off');
         await toggle(tab, 'sound');
-        assert.deepEqual(await ringAndMark(), { rings: 3, tones: 2 }, 'Sound on again');
+        assert.deepEqual(await ringAndMark(), { rung: 2, tones: 1 }, 'Sound on');
+        await toggle(tab, 'sound');
+        assert.deepEqual(await ringAndMark(), { rung: 3, tones: 1 }, 'Sound off again');
         await forgetSettings(tab);
         await tab.close();
     });

@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "console/host/random_source.h"
+#include "console/host/shown_frame.h"
+#include "console/host/wake_plan.h"
 
 enum class HeadlessWait {
     Delay,     // DelayMs; the clock has already moved on
-    Idle,      // a KeyWaiting loop that found nothing for a while
+    Idle,      // a KeyWaiting loop that found nothing for a while; the
+               // clock has moved on to the next timed key, if one is coming
     KeyRead,   // ReadKeyByte with no key in the script
 };
 
@@ -40,6 +43,14 @@ struct HeadlessKeyRead {
     uint8_t Key = 0;
     uint64_t ClockMs = 0;
     bool operator==(const HeadlessKeyRead&) const = default;
+};
+
+// One frame the sleeping process sent (see HeadlessHostRecord::Sleeps).
+struct HeadlessFrame {
+    int64_t AtNs = 0;        // the process's clock when it went out
+    uint64_t ClockMs = 0;    // where the logic stood then
+    size_t ScreenHash = 0;   // of the cells it showed
+    bool CarriesKey = false;
 };
 
 struct HeadlessHostRecord {
@@ -71,6 +82,25 @@ struct HeadlessHostRecord {
     // a device fault, like a printer going off line; 0 for never.
     uint32_t PrinterFailsFrom = 0;
     std::function<void(HeadlessWait kind, unsigned milliseconds)> WaitHook;
+
+    // The process as a host that sleeps from frame to frame runs it
+    // (wake_plan.h), when Sleeps is set: ClockMs is where the program's logic
+    // stands, WakeNs the process's own clock, which moves from wake to wake.
+    // Timed keys and breaks come by WakeNs and are the program's by ClockMs.
+    bool Sleeps = false;
+    int64_t WakeNs = 0;
+    uint64_t Wakes = 0;
+    WakePlan Plan;
+    std::vector<HeadlessFrame> Frames;
+    // How late each wake comes after the moment it was meant for, taken in
+    // turn and over again; none when empty.
+    std::vector<int64_t> WakeLatenessNs;
+    size_t LatenessTaken = 0;
+    ShownFrame Shown;                   // what the last frame showed
+    const uint8_t* Cells = nullptr;     // the cells of the last present
+    bool KeyTaken = false;              // a key byte was read since the last present
+    uint64_t BreakAtMs = 0;             // a break still to come at this moment, when BreakTimed
+    bool BreakTimed = false;
 };
 
 extern HeadlessHostRecord HeadlessHost;
@@ -83,6 +113,8 @@ void TypeKey(uint8_t key);
 void TypeExtendedKey(uint8_t scan);
 // Ctrl-Break.
 void TypeBreak();
+// Ctrl-Break when the clock reaches atMs.
+void TypeBreakAt(uint64_t atMs);
 // Key bytes that arrive when the virtual clock reaches atMs; arrivals are
 // typed in order of their times.
 void TypeKeysAt(uint64_t atMs, std::string_view keyBytes);

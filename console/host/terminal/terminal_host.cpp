@@ -64,7 +64,7 @@ static void ShowSizeNotice()
 static void RepaintLater()
 {
     InvalidateFrame(TerminalHost.Frame);
-    TerminalHost.FramePending = true;
+    NoteFramePending(TerminalHost.Plan, false);
 }
 
 static void MeasureTerminal()
@@ -93,14 +93,13 @@ void SuspendSession()
 
 static void HoldWhileTooSmall();
 
-// Acts on what the signal handlers noted. Called at every host operation
-// that may wait or present, never from a handler.
-static void ServiceSignals()
+void ServiceSignals()
 {
     TerminalHostRecord& host = TerminalHost;
     if (TerminalSignals.Interrupt != 0) {
         TerminalSignals.Interrupt = 0;
         host.BreakPending = true;
+        host.BreakArrivedNs = TimeLongAgo;
     }
     if (TerminalSignals.Terminate != 0) EndBySignal(TerminalSignals.Terminate);
     if (TerminalSignals.Stop != 0) {
@@ -130,11 +129,6 @@ static void ServiceSignals()
     // A break must reach the console, which writes "^C" and ends: no hold
     // once one has come, whatever the size.
     if (host.TooSmall && !host.Holding && !host.BreakPending && !host.BreakTaken) HoldWhileTooSmall();
-}
-
-static int64_t FrameWakeNs()
-{
-    return TerminalHost.FramePending ? FrameDueNs(TerminalHost.LastFrameNs) : TimeNever;
 }
 
 static void HoldWhileTooSmall()
@@ -190,10 +184,11 @@ static bool FrameDiffers()
     return FrameDiffersFromShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
 }
 
-static bool WriteFrame(int64_t nowNs)
+bool WriteFrame(int64_t nowNs)
 {
     TerminalHostRecord& host = TerminalHost;
-    host.FramePending = false;
+    NoteFrameUnchanged(host.Plan);
+    if (host.OutputFailed) return false;
     host.Output.clear();
     if (host.Cells != nullptr) {
         RenderFrame(host.Settings, host.Frame, host.Cells, host.CursorColumn, host.CursorRow,
@@ -205,18 +200,15 @@ static bool WriteFrame(int64_t nowNs)
         host.BellPending = false;
     }
     if (host.Output.empty()) return true;
-    host.LastFrameNs = nowNs;
+    NoteFrameWentOut(host.Plan, nowNs);
     host.Statistics.Frames++;
     if (!WriteTerminal(host.Output)) host.OutputFailed = true;
     return !host.OutputFailed;
 }
 
-static void PresentIfDue(int64_t nowNs)
-{
-    const TerminalHostRecord& host = TerminalHost;
-    if (host.FramePending && !host.OutputFailed && nowNs >= FrameDueNs(host.LastFrameNs)) WriteFrame(nowNs);
-}
-
+// A change goes out from the pause or the wait that follows, once the logic
+// stands at the present moment (wake_plan.h): while it runs through pauses
+// that have passed, the screen is not yet the one of now.
 bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
 {
     TerminalHostRecord& host = TerminalHost;
@@ -229,17 +221,13 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
     host.KeyTaken = false;
     ServiceSignals();
     if (host.OutputFailed) return false;
-    if (!FrameDiffers()) {
-        host.FramePending = false;
-        return true;
-    }
-    const int64_t nowNs = MonotonicNs();
-    if (!FrameGoesOutNow(nowNs, host.LastFrameNs, carriesKey, !KeyQueueEmpty(host.Keys))) {
-        if (!host.FramePending) host.Statistics.HeldBack++;
-        host.FramePending = true;
-        return true;
-    }
-    return WriteFrame(nowNs);
+    // Once a change is pending, the cells need no second look before its
+    // frame goes out: a frame that changes nothing in the end sends nothing.
+    if (!host.Plan.FramePending && !FrameDiffers()) return true;
+    const bool atOnce = carriesKey && !KeyCameByLogic();
+    if (!atOnce && !host.Plan.FramePending) host.Statistics.HeldBack++;
+    NoteFramePending(host.Plan, atOnce);
+    return true;
 }
 
 void HostSetCursorVisible(bool visible) { TerminalHost.CursorVisible = visible; }
@@ -249,52 +237,22 @@ bool HostIsMonochrome() { return TerminalHost.Settings.Monochrome; }
 void HostBell()
 {
     TerminalHost.BellPending = true;
-    TerminalHost.FramePending = true;
+    NoteFramePending(TerminalHost.Plan, false);
 }
 
-// Input is read even while keys wait, so that what comes behind them (a
-// Ctrl-C, keys typed into a full buffer, which ring the bell) is seen at
-// once.
+// The input is looked at only when the logic stands past what has been read
+// of it: while it runs through pauses that passed in a sleep, the sleep has
+// read everything that came meanwhile. Input is read even while keys wait,
+// so that what comes behind them (a Ctrl-C, keys typed into a full buffer,
+// which ring the bell) is seen at once.
 bool HostKeyWaiting()
 {
     TerminalHostRecord& host = TerminalHost;
     if (!host.Started) return !KeyQueueEmpty(host.Keys);
     ServiceSignals();
-    const int64_t nowNs = MonotonicNs();
-    if (nowNs - host.InputSeenEmptyNs >= InputRecheckNs) PollTerminalInput(nowNs);
-    ResolveKeyTimeout(nowNs);
-    return !KeyQueueEmpty(host.Keys);
-}
-
-void HostWaitForInput(int maxMs)
-{
-    TerminalHostRecord& host = TerminalHost;
-    const int64_t untilNs = CallerWakeNs(maxMs, MonotonicNs());
-    for (;;) {
-        ServiceSignals();
-        const int64_t nowNs = MonotonicNs();
-        ResolveKeyTimeout(nowNs);
-        if (host.BreakPending || !KeyQueueEmpty(host.Keys)) return;
-        PresentIfDue(nowNs);
-        if (nowNs >= untilNs) return;
-        const int64_t decoderNs = DecoderWakeNs(KeyDecoderDeadline(host.Decoder), nowNs);
-        WaitUntil(std::min({untilNs, decoderNs, FrameWakeNs()}));
-    }
-}
-
-void HostDelayMs(unsigned milliseconds)
-{
-    TerminalHostRecord& host = TerminalHost;
-    host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, MonotonicNs(), milliseconds);
-    for (;;) {
-        ServiceSignals();
-        const int64_t nowNs = MonotonicNs();
-        PresentIfDue(nowNs);
-        if (nowNs >= host.DelayDeadlineNs) return;
-        // Input is read as it comes, so that its bytes carry their own time
-        // for the key decoder, not the time the pause ended.
-        WaitUntil(std::min(host.DelayDeadlineNs, FrameWakeNs()));
-    }
+    if (LogicMomentNs() > host.InputReadToNs) PollTerminalInput(MonotonicNs());
+    if (KeyDecoderDeadline(host.Decoder) >= 0) ResolveKeyTimeout(MonotonicNs());
+    return KeyCameByLogic();
 }
 
 void HostOpenPrinter(std::string_view name) { OpenPrinterDevice(name); }
@@ -304,7 +262,7 @@ void HostOpenPrinter(std::string_view name) { OpenPrinterDevice(name); }
 // signal, ends the wait at once.
 int16_t HostPrintBytes(std::string_view bytes)
 {
-    const TerminalHostRecord& host = TerminalHost;
+    TerminalHostRecord& host = TerminalHost;
     const int watched[] = {host.Started ? TerminalRestore.InputFd : -1, TerminalSignals.WakeRead};
     PrinterPiece piece{bytes};
     PrinterSend outcome;
@@ -312,33 +270,11 @@ int16_t HostPrintBytes(std::string_view bytes)
         DrainWakePipe();
         if (host.Started) PollTerminalInput(MonotonicNs());
         ServiceSignals();
+        // A wait: the logic stands at the real clock again.
+        host.LogicAtClock = true;
         if (HostBreakPending()) return IoDeviceWriteFault;
     }
     return PrinterSendCode(outcome);
-}
-
-unsigned HostDelayUntilKey(unsigned milliseconds)
-{
-    TerminalHostRecord& host = TerminalHost;
-    if (milliseconds == 0) return 0;
-    const int64_t startNs = NextDelayDeadline(host.DelayDeadlineNs, MonotonicNs(), 0);
-    unsigned pauses = milliseconds;
-    bool keySeen = false;
-    host.DelayDeadlineNs = startNs + int64_t(pauses) * NanosPerMs;
-    for (;;) {
-        ServiceSignals();
-        const int64_t nowNs = MonotonicNs();
-        ResolveKeyTimeout(nowNs);
-        if (!keySeen && (host.BreakPending || !KeyQueueEmpty(host.Keys))) {
-            keySeen = true;
-            pauses = PausesUntilSeen(startNs, nowNs, milliseconds);
-            host.DelayDeadlineNs = startNs + int64_t(pauses) * NanosPerMs;
-        }
-        PresentIfDue(nowNs);
-        if (nowNs >= host.DelayDeadlineNs) return pauses;
-        const int64_t decoderNs = keySeen ? TimeNever : DecoderWakeNs(KeyDecoderDeadline(host.Decoder), nowNs);
-        WaitUntil(std::min({host.DelayDeadlineNs, decoderNs, FrameWakeNs()}));
-    }
 }
 
 uint16_t HostRandomBelow(uint16_t n) { return RandomSourceBelow(TerminalHost.Random, n); }
@@ -366,7 +302,7 @@ void HostExit(int code, const char* diagnostic)
     // (memory ran out) and brought the program here again.
     const bool again = host.Exiting;
     host.Exiting = true;
-    if (!again && host.Started && host.FramePending && !host.OutputFailed) WriteFrame(MonotonicNs());
+    if (!again && host.Started && host.Plan.FramePending && !host.OutputFailed) WriteFrame(MonotonicNs());
     if (!again && host.Started) AwaitTerminalAnswer();
     LeaveSession(false);
     if (diagnostic != nullptr) std::fprintf(stderr, "%s\n", diagnostic);

@@ -1,6 +1,6 @@
-#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "console/host/host.h"
@@ -19,14 +19,15 @@ KeyRoute RouteKey(const DecodedKey& key, bool canSuspend)
 static int64_t MillisOf(int64_t nowNs) { return nowNs / NanosPerMs; }
 
 // Keys typed while the hold for a small terminal hides the screen are not
-// meant for the program; only a break or a suspend counts then. nowNs is
-// when the keys arrived.
-static void TakeDecodedKeys(int64_t nowNs)
+// meant for the program; only a break or a suspend counts then. arrivedNs
+// is when the keys came.
+static void TakeDecodedKeys(int64_t arrivedNs)
 {
     TerminalHostRecord& host = TerminalHost;
     for (const DecodedKey& key : host.Decoded) {
         switch (RouteKey(key, host.CanSuspend)) {
         case KeyRoute::Break:
+            if (!host.BreakPending) host.BreakArrivedNs = arrivedNs;
             host.BreakPending = true;
             break;
         case KeyRoute::Suspend:
@@ -34,7 +35,8 @@ static void TakeDecodedKeys(int64_t nowNs)
             break;
         case KeyRoute::Queue:
             if (host.Holding) break;
-            if (QueueKey(host.Keys, QueuedKey{key.Code, key.Scan, key.Pasted, nowNs}) == KeyQueued::DroppedRingBell)
+            if (QueueKey(host.Keys, QueuedKey{key.Code, key.Scan, key.Pasted, arrivedNs}) ==
+                KeyQueued::DroppedRingBell)
                 HostBell();
             break;
         case KeyRoute::Answer:
@@ -50,11 +52,13 @@ static void TakeDecodedKeys(int64_t nowNs)
 void ReadTerminalInput()
 {
     char bytes[4096];
+    // Whatever came before this moment is in what the read gives.
+    const int64_t nowNs = MonotonicNs();
     const ssize_t count = read(TerminalRestore.InputFd, bytes, sizeof bytes);
     if (count > 0) {
+        if (size_t(count) < sizeof bytes) TerminalHost.InputReadToNs = nowNs;
         // What waited too long is settled first: an Escape pressed well before
         // this letter is no Alt-letter.
-        const int64_t nowNs = MonotonicNs();
         ResolveKeyTimeout(nowNs);
         DecodeKeyBytes(TerminalHost.Decoder, std::string_view(bytes, size_t(count)), MillisOf(nowNs),
                        TerminalHost.Decoded);
@@ -68,22 +72,51 @@ void ReadTerminalInput()
 
 void PollTerminalInput(int64_t nowNs)
 {
-    pollfd input{TerminalRestore.InputFd, POLLIN, 0};
-    if (poll(&input, 1, 0) > 0 && input.revents != 0) {
+    if (InputWaiting()) {
         ReadTerminalInput();
         return;
     }
-    TerminalHost.InputSeenEmptyNs = nowNs;
+    TerminalHost.InputReadToNs = nowNs;
 }
 
+// A key the timeout settles came when its time was up, however late this
+// look is.
 void ResolveKeyTimeout(int64_t nowNs)
 {
-    if (KeyDecoderDeadline(TerminalHost.Decoder) < 0) return;
+    const int64_t deadlineMs = KeyDecoderDeadline(TerminalHost.Decoder);
+    if (deadlineMs < 0) return;
     DecodeKeyTimeout(TerminalHost.Decoder, MillisOf(nowNs), TerminalHost.Decoded);
-    TakeDecodedKeys(nowNs);
+    TakeDecodedKeys(std::min(nowNs, deadlineMs * NanosPerMs));
 }
 
-bool HostBreakPending() { return TerminalHost.BreakPending || TerminalSignals.Interrupt != 0; }
+int64_t FirstArrivalNs()
+{
+    const TerminalHostRecord& host = TerminalHost;
+    int64_t firstNs = FirstKeyArrivedNs(host.Keys);
+    if (host.BreakPending) firstNs = std::min(firstNs, host.BreakArrivedNs);
+    if (TerminalSignals.Interrupt != 0) firstNs = TimeLongAgo;
+    return firstNs;
+}
+
+int64_t LogicMomentNs()
+{
+    const TerminalHostRecord& host = TerminalHost;
+    return host.LogicAtClock ? MonotonicNs() : host.LogicNs;
+}
+
+bool KeyCameByLogic()
+{
+    const TerminalHostRecord& host = TerminalHost;
+    return FirstKeyArrivedNs(host.Keys) <= LogicMomentNs();
+}
+
+// A break typed at the terminal is the program's once its logic has reached
+// the moment it came, as a key is; one sent from outside is at once.
+bool HostBreakPending()
+{
+    const TerminalHostRecord& host = TerminalHost;
+    return (host.BreakPending && host.BreakArrivedNs <= LogicMomentNs()) || TerminalSignals.Interrupt != 0;
+}
 
 void HostTakeBreak()
 {

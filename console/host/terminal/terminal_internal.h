@@ -18,11 +18,7 @@
 #include "console/host/terminal/key_decoder.h"
 #include "console/host/terminal/terminal_host.h"
 #include "console/host/pacing.h"
-
-// A look at the terminal's input this soon after one that found none takes
-// its answer from that one: a wait that has just timed out saw no input, and
-// asking the kernel again costs a poll of the terminal every bug turn.
-constexpr int64_t InputRecheckNs = 200'000;
+#include "console/host/wake_plan.h"
 
 // A terminal answers the program's question at once, one far away within
 // this; an answer not begun by then, or not ended this long after it began,
@@ -48,8 +44,7 @@ struct TerminalHostRecord {
     bool CursorVisible = true;
     ShownFrame Shown;                    // what the last frame sent
     bool BellPending = false;
-    bool FramePending = false;           // a change waits for the frame cap
-    int64_t LastFrameNs = TimeLongAgo;
+    WakePlan Plan;                       // the frames and looks the process wakes for
     bool OutputFailed = false;
     int Columns = 0;                     // the terminal's size, 0 when it does not say
     int Rows = 0;
@@ -58,10 +53,12 @@ struct TerminalHostRecord {
     KeyDecoder Decoder;
     std::vector<DecodedKey> Decoded;
     KeyQueue Keys;                       // key bytes the program has not read yet
-    int64_t InputSeenEmptyNs = TimeLongAgo;  // the last look that found no input waiting
+    int64_t InputReadToNs = TimeLongAgo; // whatever came before this has been read
     int WaitSet = -1;                    // an epoll set of the wake pipe and the input, or -1
+    bool PollFails = false;              // ppoll failed too: waits sleep in short slices
     bool KeyTaken = false;               // a key byte was read since the last present
     bool BreakPending = false;
+    int64_t BreakArrivedNs = TimeLongAgo;
     bool BreakTaken = false;             // the console ends the program after a break
     bool Exiting = false;                // HostExit has begun
     bool CanSuspend = true;              // SIGTSTP was not ignored when we started
@@ -70,6 +67,12 @@ struct TerminalHostRecord {
     // awaited) come by then, or never: how long the end waits for them.
     int64_t AnswerDueNs = TimeLongAgo;
     int64_t DelayDeadlineNs = TimeLongAgo;
+    // Where the program's logic stands: the end of its last pause, behind
+    // the real clock while it runs through pauses that have passed; keys
+    // and breaks that came after it are not the program's yet. After a wait
+    // for input, until the next pause, it stands at the real clock.
+    int64_t LogicNs = TimeLongAgo;
+    bool LogicAtClock = true;
     RandomSource Random;
     TerminalOutputStatistics Statistics;
 };
@@ -183,12 +186,30 @@ void ResolveKeyTimeout(int64_t nowNs);
 // Makes the set of what a wait watches: the self-pipe and the input.
 void OpenWaitSet();
 // Sleeps until wakeNs (TimeNever: no limit), a signal or input, and reads the
-// input that came. Never busy: one system call.
+// input that came. Never busy: one system call that waits, or when no such
+// call works, a short sleep.
 void WaitUntil(int64_t wakeNs);
+// Input can be read without blocking.
+bool InputWaiting();
 
 // terminal_host.cpp.
 // Leaves the session, stops, and comes back with a full repaint.
 void SuspendSession();
+// Acts on what the signal handlers noted. Called at every host operation
+// that may wait or present, never from a handler.
+void ServiceSignals();
+// Sends what changed as the frame of moment nowNs, or drops the pending
+// frame when the output has failed; false when the output failed.
+bool WriteFrame(int64_t nowNs);
+
+// terminal_input.cpp.
+// When the first key or break came that the program has not taken, or
+// TimeNever.
+int64_t FirstArrivalNs();
+// The moment the program's logic stands at (see LogicNs).
+int64_t LogicMomentNs();
+// A key has come by the logic's moment.
+bool KeyCameByLogic();
 
 // terminal_keyboard.cpp.
 // Right after the session is entered: asks the terminal about the keyboard

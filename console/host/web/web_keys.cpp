@@ -87,7 +87,8 @@ static WebKey MapTypedCharacter(const WebKeyEvent& event, int32_t codePoint)
     return Plain(uint8_t(byte));
 }
 
-WebKey MapWebKey(const WebKeyEvent& event)
+// What event gives on a PC keyboard, whether or not the program reads it.
+static WebKey MapPcKey(const WebKeyEvent& event)
 {
     if (event.Meta) return LeftToBrowser();
     if (event.Ctrl && !event.Alt && (event.Code == "KeyC" || event.Key == "Pause" || event.Key == "Cancel"))
@@ -98,4 +99,40 @@ WebKey MapWebKey(const WebKeyEvent& event)
     const int32_t codePoint = SoleCodePoint(event.Key);
     if (codePoint >= 0) return MapTypedCharacter(event, codePoint);
     return MapControlKey(event);
+}
+
+static bool Reads(const WebProgramKeys& keys, const WebKey& key)
+{
+    return key.Code == KeyExtended ? keys.Extended.test(key.Scan) : keys.Plain.test(key.Code);
+}
+
+WebProgramKeys EveryWebKey()
+{
+    WebProgramKeys keys;
+    keys.Plain.set();
+    keys.Extended.set();
+    return keys;
+}
+
+void AddTypedKeys(WebProgramKeys& keys)
+{
+    for (int byte = KeyFirstPrintable; byte <= KeyLastPrintable; ++byte) keys.Plain.set(size_t(byte));
+}
+
+bool AddWebKey(WebProgramKeys& keys, const WebKeyEvent& event)
+{
+    const WebKey key = MapPcKey(event);
+    if (key.Route != WebKeyRoute::Queue) return false;
+    if (key.Code == KeyExtended)
+        keys.Extended.set(key.Scan);
+    else
+        keys.Plain.set(key.Code);
+    return true;
+}
+
+WebKey MapWebKey(const WebKeyEvent& event, const WebProgramKeys& programKeys)
+{
+    const WebKey key = MapPcKey(event);
+    if (key.Route == WebKeyRoute::Queue && !Reads(programKeys, key)) return LeftToBrowser();
+    return key;
 }

@@ -13,7 +13,12 @@
 // - F11, F12 and anything with the Meta key stay the browser's.
 // - A typed character whose code page 437 byte is a control code gives no
 //   key, as in the terminal.
+// - A key the running program never reads is the browser's too, so that
+//   its own keys (reload, history, tabs, the address bar) work wherever the
+//   program has no use for them. Ctrl-Break is the program's whatever it
+//   reads.
 
+#include <bitset>
 #include <cstdint>
 #include <string_view>
 
@@ -38,4 +43,22 @@ struct WebKey {
     uint8_t Scan = 0;
 };
 
-WebKey MapWebKey(const WebKeyEvent& event);
+// The keys a program reads, by the key bytes they give: a plain key by its
+// byte, an extended key by its scan code.
+struct WebProgramKeys {
+    std::bitset<256> Plain;
+    std::bitset<256> Extended;
+};
+
+// Every key the mapping gives, for a program that reads them all.
+WebProgramKeys EveryWebKey();
+
+// The printable characters, as the field editor reads them.
+void AddTypedKeys(WebProgramKeys& keys);
+
+// Adds the key bytes that event gives to keys; false, adding nothing, when
+// the event gives no key bytes.
+bool AddWebKey(WebProgramKeys& keys, const WebKeyEvent& event);
+
+// What event is to a program that reads programKeys.
+WebKey MapWebKey(const WebKeyEvent& event, const WebProgramKeys& programKeys);

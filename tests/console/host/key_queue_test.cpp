@@ -141,6 +141,22 @@ TEST(KeyQueue, WhatGoesBeyondThePastesRoomIsDroppedWithOneBell)
     EXPECT_EQ(TakeAll(queue), PastedLines(42) + "q");
 }
 
+// What a page that holds typed text until there is room asks: the room left
+// of the fifteen, which a paste waiting in front does not take.
+TEST(KeyQueue, TheRoomForTypedKeysIsWhatTheFifteenHaveLeft)
+{
+    KeyQueue queue;
+    EXPECT_EQ(TypedKeyRoom(queue), KeyQueueTypedKeys);
+    Type(queue, Typing(4));
+    EXPECT_EQ(TypedKeyRoom(queue), KeyQueueTypedKeys - 4);
+    Paste(queue, PastedLines(3));
+    EXPECT_EQ(TypedKeyRoom(queue), KeyQueueTypedKeys - 4);
+    Type(queue, Typing(11));
+    EXPECT_EQ(TypedKeyRoom(queue), 0);
+    TakeKeyByte(queue);
+    EXPECT_EQ(TypedKeyRoom(queue), 1) << "a typed key read makes room for one";
+}
+
 TEST(KeyQueue, KeepsTheOrderAcrossTheEndOfItsStore)
 {
     KeyQueue queue;

@@ -9,6 +9,9 @@ const { startServer } = require('../../../tools/serve_web.js');
 const { chosenEngines, startEngine } = require('./engines.js');
 
 const SiteDir = process.env.CRAWLY_SITE_DIR || path.resolve(__dirname, '../../../build-web');
+// The pages only the tests open are in the build's tree, which the site's
+// server keeps to itself: the tests' server serves them where they are.
+const TestPageMounts = { 'cmake/test-pages': path.join(SiteDir, 'cmake', 'test-pages') };
 const WaitMs = 20000;
 
 // The engine's browser and a server of the site for it. A page opened with
@@ -17,14 +20,16 @@ const WaitMs = 20000;
 async function startBrowser(engine, options = {}) {
     const browser = await startEngine(engine, options);
     let answers = {};
-    const server = await startServer(SiteDir, 0, (relative, bytes) => {
+    const answer = (relative, bytes) => {
         if (answers[relative]) return answers[relative](bytes);
         if (bytes !== null && relative.endsWith('.html')) return { status: 200, bytes: Buffer.from(browser.prepare(bytes.toString('utf8'))) };
         return null;
-    });
+    };
+    const server = await startServer(SiteDir, 0, { answer, mounts: TestPageMounts });
     return {
         engine,
         browser: browser.browser,
+        display: browser.display,
         base: 'http://127.0.0.1:' + server.port + '/',
         newTab: (options) => browser.newTab(options),
         answer(given) {
@@ -49,13 +54,15 @@ const Needs = {
         has: (engine) => engine.id === 'chromium',
         why: 'its pointer, a touch screen\'s or a mouse\'s, is the same for all its pages',
     },
+    historyKeys: { has: (engine) => engine.id !== 'webkit', why: 'its MiniBrowser has no keys for the history' },
 };
 
 // The tests of a file, once in each engine: define({ engine, shared, test })
 // names each test by its engine, and shared.session is that engine's
 // browser, started before the first test and closed after the last.
 // test(title, { needs }, body) is skipped, saying why, in an engine without
-// what needs names. options.phone asks for browsers that can be a phone's.
+// what needs names. options.phone asks for browsers that can be a phone's,
+// options.window for browsers in a window on an X display (startEngine).
 function forEachEngine(define, options = {}) {
     const { after, before, describe, test } = require('node:test');
     for (const engine of chosenEngines()) {

@@ -12,7 +12,7 @@ const os = require('os');
 const path = require('path');
 const { Alt, Ctrl, Meta, Shift } = require('./key_table.js');
 const { decodePng, encodePng } = require('./png.js');
-const { startWebKit, keyValue } = require('./webdriver.js');
+const { startDisplay, startWebKit, keyValue } = require('./webdriver.js');
 
 const ModifierKeys = [[Alt, 'Alt'], [Ctrl, 'Control'], [Meta, 'Meta'], [Shift, 'Shift']];
 
@@ -67,27 +67,33 @@ function webDriverValue(engine, event) {
     return null;
 }
 
-// Puppeteer's pages: Chromium's and Firefox's.
-async function startPuppeteer(engine, options) {
+// Puppeteer's pages: Chromium's and Firefox's, headless or, with
+// options.window, in a window on display.
+async function startPuppeteer(engine, options, display) {
     const puppeteer = require('puppeteer-core');
+    const shown = display ? { headless: false, env: { ...process.env, DISPLAY: display } } : { headless: true };
     if (engine.id === 'chromium') {
         const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-chromium-'));
-        const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-            '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile];
+        const args = [display ? '--ozone-platform=x11' : '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+            '--disable-background-networking', '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile];
         // Chromium will not start as root with its sandbox; users never run it so.
         if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
         if (options.deviceScaleFactor) args.push('--force-device-scale-factor=' + options.deviceScaleFactor);
         const browser = await puppeteer.launch({
-            executablePath: findOnPath(['chromium', 'chromium-browser'], 'CHROMIUM', 'chromium'), headless: true, args, defaultViewport: null,
+            executablePath: findOnPath(['chromium', 'chromium-browser'], 'CHROMIUM', 'chromium'), ...shown, args, defaultViewport: null,
         });
         return { browser, cleanUp: () => fs.rmSync(profile, { recursive: true, force: true }) };
     }
-    // A phone's Firefox has a coarse pointer and touch events: the
-    // protocol cannot yet emulate a touch screen, the preferences can.
-    const phonePrefs = { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1, 'dom.w3c_touch_events.enabled': 1 };
+    // A phone's Firefox has a coarse pointer, touch events and scrollbars
+    // that take no width from the page: the protocol cannot yet emulate a
+    // touch screen, the preferences can.
+    const phonePrefs = {
+        'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1, 'dom.w3c_touch_events.enabled': 1,
+        'ui.useOverlayScrollbars': 1,
+    };
     const ratioPrefs = options.deviceScaleFactor ? { 'layout.css.devPixelsPerPx': String(options.deviceScaleFactor) } : {};
     const browser = await puppeteer.launch({
-        browser: 'firefox', protocol: 'webDriverBiDi', headless: true, defaultViewport: null,
+        browser: 'firefox', protocol: 'webDriverBiDi', ...shown, defaultViewport: null,
         executablePath: findOnPath(['firefox-esr', 'firefox'], 'FIREFOX', 'firefox-esr'),
         extraPrefsFirefox: { ...(options.phone ? phonePrefs : {}), ...ratioPrefs },
     });
@@ -242,18 +248,21 @@ const ProblemCatcher = `<script>
 })();
 </script>`;
 
-// Starts the engine's browser: { engine, newTab(), pageSource(html), close() }.
-// options.phone: Firefox as a phone's; options.deviceScaleFactor: Chromium
-// or Firefox as on a display of that many device pixels per CSS pixel, which
-// is also what a browser zoom makes (a tab's viewport of deviceScaleFactor 0
-// keeps it). A viewport's own deviceScaleFactor is an emulation: Chromium
-// then lays the page out and snaps its boxes in CSS pixels, as no display
-// does.
+// Starts the engine's browser: { engine, newTab(), pageSource(html), display,
+// close() }. options.phone: Firefox as a phone's; options.window: Chromium
+// and Firefox in a window on an X display of their own, as WebKit always is,
+// whose name display gives, so that X's own keyboard can type to them;
+// options.deviceScaleFactor: Chromium or Firefox as on a display of that many
+// device pixels per CSS pixel, which is also what a browser zoom makes (a
+// tab's viewport of deviceScaleFactor 0 keeps it). A viewport's own
+// deviceScaleFactor is an emulation: Chromium then lays the page out and
+// snaps its boxes in CSS pixels, as no display does.
 async function startEngine(engine, options = {}) {
     if (engine.id === 'webkit') {
         const driver = await startWebKit();
         return {
             engine,
+            display: driver.display,
             prepare: (html) => html.replace(/<head>/i, (head) => head + ProblemCatcher),
             // The window's one tab: a new one takes the place of the last,
             // even one a failed test left open.
@@ -261,10 +270,15 @@ async function startEngine(engine, options = {}) {
             close: () => driver.close(),
         };
     }
-    const { browser, cleanUp } = await startPuppeteer(engine, options);
+    const screen = options.window ? await startDisplay() : null;
+    const { browser, cleanUp } = await startPuppeteer(engine, options, screen && screen.display).catch((error) => {
+        if (screen) screen.stop();
+        throw error;
+    });
     return {
         engine,
         browser,
+        display: screen && screen.display,
         prepare: (html) => html,
         // options.downloads: the folder the tab's downloads go to.
         async newTab(options = {}) {
@@ -279,6 +293,7 @@ async function startEngine(engine, options = {}) {
         async close() {
             await browser.close();
             cleanUp();
+            if (screen) screen.stop();
         },
     };
 }

@@ -22,6 +22,8 @@ const KeyTable = [
     ['AltGr-Q typing @', { key: '@', code: 'KeyQ', modifiers: Ctrl | Alt }, 'KEY 64'],
     ['f', { key: 'f', code: 'KeyF' }, 'KEY 102'],
     ['k', { key: 'k', code: 'KeyK' }, 'KEY 107'],
+    ['n', { key: 'n', code: 'KeyN' }, 'KEY 110'],
+    ['y', { key: 'y', code: 'KeyY' }, 'KEY 121'],
     ...'0123456789'.split('').map((digit) => [digit, { key: digit, code: 'Digit' + digit }, 'KEY ' + digit.charCodeAt(0)]),
     ['Space', { key: ' ', code: 'Space' }, 'KEY 32'],
     ['Enter', { key: 'Enter', code: 'Enter' }, 'KEY 13'],

@@ -100,8 +100,9 @@ async function newSession(driver, capabilities) {
     }
 }
 
-// { call(method, address, body), messages, close() }: addresses are the
-// session's own ("/url", "/execute/sync"). environment goes to the browser.
+// { call(method, address, body), display, messages, close() }: addresses are
+// the session's own ("/url", "/execute/sync"); display is the X display the
+// browser's window is on. environment goes to the browser.
 async function startWebKit(environment = {}) {
     const screen = await startDisplay();
     const driver = await startDriver(screen.display, environment);
@@ -114,6 +115,7 @@ async function startWebKit(environment = {}) {
         });
         const prefix = '/session/' + session.sessionId;
         return {
+            display: screen.display,
             messages: driver.messages,
             call: (method, address, body) => command(driver, method, prefix + address, body),
             async close() {
@@ -147,4 +149,4 @@ function keyValue(name) {
     return KeyValues[name];
 }
 
-module.exports = { startWebKit, keyValue };
+module.exports = { startDisplay, startWebKit, keyValue };

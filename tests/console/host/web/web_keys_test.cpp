@@ -1,6 +1,7 @@
 // The page's key mapping, case by case: the keyboard's table the browser
 // tests send through real browsers, here without one, plus what ends the
-// program and what stays the browser's.
+// program and what stays the browser's, for a program that reads every key
+// and for one that reads a few.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ constexpr WebKeyCase KeyTableCases[] = {
     {"AltGr-Q typing @", "@", "KeyQ", Ctrl | Alt, "KEY 64"},
     {"f", "f", "KeyF", 0, "KEY 102"},
     {"k", "k", "KeyK", 0, "KEY 107"},
+    {"n", "n", "KeyN", 0, "KEY 110"},
+    {"y", "y", "KeyY", 0, "KEY 121"},
     {"0", "0", "Digit0", 0, "KEY 48"},
     {"1", "1", "Digit1", 0, "KEY 49"},
     {"2", "2", "Digit2", 0, "KEY 50"},
@@ -124,11 +127,80 @@ std::string Shown(const WebKey& key)
     return "KEY 0 " + std::to_string(key.Scan);
 }
 
-WebKey Map(const WebKeyCase& c)
+WebKeyEvent EventOf(const WebKeyCase& c)
 {
-    return MapWebKey(WebKeyEvent{c.Key, c.Code, (c.Modifiers & Ctrl) != 0, (c.Modifiers & Alt) != 0,
-                                 (c.Modifiers & Shift) != 0, (c.Modifiers & Meta) != 0});
+    return WebKeyEvent{c.Key, c.Code, (c.Modifiers & Ctrl) != 0, (c.Modifiers & Alt) != 0,
+                       (c.Modifiers & Shift) != 0, (c.Modifiers & Meta) != 0};
 }
+
+WebKey Map(const WebKeyCase& c, const WebProgramKeys& programKeys = EveryWebKey())
+{
+    return MapWebKey(EventOf(c), programKeys);
+}
+
+// A program that reads typing, Enter, Up, Alt-P and F10, each named by a
+// keydown that gives it, as a page hands a program's list over.
+constexpr WebKeyCase FewKeysRead[] = {
+    {"Enter", "Enter", "Enter", 0, ""},
+    {"Up", "ArrowUp", "ArrowUp", 0, ""},
+    {"Alt-P", "p", "KeyP", Alt, ""},
+    {"F10", "F10", "F10", 0, ""},
+};
+
+WebProgramKeys FewKeys()
+{
+    WebProgramKeys keys;
+    AddTypedKeys(keys);
+    for (const WebKeyCase& c : FewKeysRead) EXPECT_TRUE(AddWebKey(keys, EventOf(c))) << c.What;
+    return keys;
+}
+
+// The browser's own keys, which neither page's program reads, and the keys
+// the few give however they are pressed.
+constexpr WebKeyCase FewKeysCases[] = {
+    {"a typed", "a", "KeyA", 0, "KEY 97"},
+    {"tilde, the last printable character", "~", "Backquote", Shift, "KEY 126"},
+    {"Space", " ", "Space", 0, "KEY 32"},
+    {"e acute, which the typing read stops short of", "\xC3\xA9", "Digit2", 0, "browser"},
+    {"Enter", "Enter", "Enter", 0, "KEY 13"},
+    {"keypad Enter", "Enter", "NumpadEnter", 0, "KEY 13"},
+    {"Ctrl-Enter, whose line feed is not read", "Enter", "Enter", Ctrl, "browser"},
+    {"Up", "ArrowUp", "ArrowUp", 0, "KEY 0 72"},
+    {"Shift-Up, which gives Up's bytes", "ArrowUp", "ArrowUp", Shift, "KEY 0 72"},
+    {"keypad 8 without Num Lock", "ArrowUp", "Numpad8", 0, "KEY 0 72"},
+    {"Ctrl-Up, not read", "ArrowUp", "ArrowUp", Ctrl, "browser"},
+    {"Alt-P", "p", "KeyP", Alt, "KEY 0 25"},
+    {"Alt-Shift-P", "P", "KeyP", Alt | Shift, "KEY 0 25"},
+    {"F10", "F10", "F10", 0, "KEY 0 68"},
+    {"Shift-F10, the browser's context menu", "F10", "F10", Shift, "browser"},
+    {"F5, the browser's reload", "F5", "F5", 0, "browser"},
+    {"Ctrl-F5, the browser's reload", "F5", "F5", Ctrl, "browser"},
+    {"Ctrl-R, the browser's reload", "r", "KeyR", Ctrl, "browser"},
+    {"Alt-Left, the browser's back", "ArrowLeft", "ArrowLeft", Alt, "browser"},
+    {"Alt-Right, the browser's forward", "ArrowRight", "ArrowRight", Alt, "browser"},
+    {"Ctrl-PgUp, the browser's tabs", "PageUp", "PageUp", Ctrl, "browser"},
+    {"Ctrl-PgDn, the browser's tabs", "PageDown", "PageDown", Ctrl, "browser"},
+    {"Alt-D, the browser's address bar", "d", "KeyD", Alt, "browser"},
+    {"Ctrl-L, the browser's address bar", "l", "KeyL", Ctrl, "browser"},
+    {"F3, the browser's find", "F3", "F3", 0, "browser"},
+    {"F7, the browser's caret", "F7", "F7", 0, "browser"},
+    {"Alt-F, the browser's menu", "f", "KeyF", Alt, "browser"},
+    {"Tab, not read", "Tab", "Tab", 0, "browser"},
+    {"Escape, not read", "Escape", "Escape", 0, "browser"},
+    {"Backspace, not read", "Backspace", "Backspace", 0, "browser"},
+    {"Ctrl-C", "c", "KeyC", Ctrl, "break"},
+    {"Ctrl-Pause", "Pause", "Pause", Ctrl, "break"},
+};
+
+// Keydowns that give no key bytes name nothing a program could read.
+constexpr WebKeyCase NoKeyCases[] = {
+    {"F11", "F11", "F11", 0, ""},
+    {"Shift alone", "Shift", "ShiftLeft", Shift, ""},
+    {"Ctrl-A", "a", "KeyA", Ctrl, ""},
+    {"Ctrl-C, the break", "c", "KeyC", Ctrl, ""},
+    {"Meta-Up", "ArrowUp", "ArrowUp", Meta, ""},
+    {"the euro sign", "\xE2\x82\xAC", "KeyE", 0, ""},
+};
 
 TEST(WebKeys, EveryKeyOfTheKeyboardsTableGivesItsBytesOrStaysTheBrowsers)
 {
@@ -138,6 +210,31 @@ TEST(WebKeys, EveryKeyOfTheKeyboardsTableGivesItsBytesOrStaysTheBrowsers)
 TEST(WebKeys, CtrlCAndCtrlPauseAreTheBreakAndTheBrowsersOwnKeysStayItsOwn)
 {
     for (const WebKeyCase& c : BreakAndBrowserCases) EXPECT_EQ(Shown(Map(c)), c.Expected) << c.What;
+}
+
+TEST(WebKeys, AProgramGetsTheKeysItReadsAndTheBrowserKeepsTheRest)
+{
+    const WebProgramKeys keys = FewKeys();
+    for (const WebKeyCase& c : FewKeysCases) EXPECT_EQ(Shown(Map(c, keys)), c.Expected) << c.What;
+}
+
+TEST(WebKeys, CtrlBreakIsTheProgramsEvenWhenItReadsNoKey)
+{
+    const WebProgramKeys none;
+    for (const WebKeyCase& c : KeyTableCases) EXPECT_EQ(Shown(Map(c, none)), "browser") << c.What;
+    for (const WebKeyCase& c : BreakAndBrowserCases) {
+        const std::string expected = std::string(c.Expected) == "break" ? "break" : "browser";
+        EXPECT_EQ(Shown(Map(c, none)), expected) << c.What;
+    }
+}
+
+TEST(WebKeys, AKeydownThatGivesNoKeyBytesAddsNoKeyToRead)
+{
+    for (const WebKeyCase& c : NoKeyCases) {
+        WebProgramKeys keys;
+        EXPECT_FALSE(AddWebKey(keys, EventOf(c))) << c.What;
+        EXPECT_TRUE(keys.Plain.none() && keys.Extended.none()) << c.What;
+    }
 }
 
 }  // namespace

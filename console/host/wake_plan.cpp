@@ -1,0 +1,48 @@
+#include "console/host/wake_plan.h"
+
+#include <algorithm>
+
+int64_t PauseEndNs(const PauseSpan& pause, int64_t arrivedNs)
+{
+    if (pause.PausesUntilKey == 0 || arrivedNs == TimeNever) return pause.EndNs;
+    return pause.StartNs + int64_t(PausesUntilSeen(pause.StartNs, arrivedNs, pause.PausesUntilKey)) * NanosPerMs;
+}
+
+PauseNext NextPauseStep(const WakePlan& plan, const PauseSpan& pause, int64_t nowNs, int64_t arrivedNs)
+{
+    const int64_t endNs = PauseEndNs(pause, arrivedNs);
+    // A pause that is over holds no moment still to be shown.
+    if (endNs <= nowNs) return {PauseStep::End, endNs};
+    // The logic stands where the real clock is: the screen is as it is now
+    // until the pause ends.
+    if (plan.FramePending) {
+        if (FrameGoesOutNow(nowNs, plan.LastFrameNs, plan.CarriesKey, false)) return {PauseStep::Present, nowNs};
+        const int64_t dueNs = FrameDueNs(plan.LastFrameNs);
+        return {PauseStep::Sleep, arrivedNs == TimeNever ? dueNs : std::min(dueNs, endNs)};
+    }
+    if (arrivedNs != TimeNever) return {PauseStep::Sleep, endNs};
+    // Nothing to show now. Every wake looks at the screen, so the next look
+    // is a frame interval after the last frame, or after this wake when
+    // that has passed; or when the pause ends, if that is later.
+    int64_t lookNs = FrameDueNs(plan.LastFrameNs);
+    if (lookNs <= nowNs) lookNs = FrameDueNs(nowNs);
+    return {PauseStep::Sleep, std::max(endNs, lookNs)};
+}
+
+void NoteFramePending(WakePlan& plan, bool carriesKey)
+{
+    plan.FramePending = true;
+    plan.CarriesKey = plan.CarriesKey || carriesKey;
+}
+
+void NoteFrameUnchanged(WakePlan& plan)
+{
+    plan.FramePending = false;
+    plan.CarriesKey = false;
+}
+
+void NoteFrameWentOut(WakePlan& plan, int64_t atNs)
+{
+    plan.LastFrameNs = atNs;
+    NoteFrameUnchanged(plan);
+}

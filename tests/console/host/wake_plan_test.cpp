@@ -1,0 +1,124 @@
+// What a process that sleeps from frame to frame does next in a pause: case
+// by case, and over a run of pauses in which nothing changes, where it must
+// still look only once a frame interval.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "console/host/wake_plan.h"
+
+namespace {
+
+constexpr int64_t Ms = NanosPerMs;
+constexpr int64_t BootNs = 1'000'000 * Ms;
+
+struct StepCase {
+    const char* What;
+    int64_t SinceFrameNs;   // the last frame went out this long before the pause started
+    bool Pending;
+    bool CarriesKey;
+    int64_t StartNs;        // the pause, after BootNs
+    int64_t EndNs;
+    unsigned PausesUntilKey;
+    int64_t NowNs;          // the clock, after BootNs
+    int64_t ArrivedNs;      // after BootNs; TimeNever: no key has come
+    PauseStep Step;
+    int64_t AtNs;           // after BootNs
+};
+
+TEST(WakePlan, WhatAPauseDoesNext)
+{
+    constexpr int64_t Never = TimeNever;
+    const StepCase cases[] = {
+        {"a pause that ended while the process slept is over at once, a frame due or not",
+         100 * Ms, true, false, 0, 3 * Ms, 0, 10 * Ms, Never, PauseStep::End, 3 * Ms},
+        {"in the pause that holds now, a due frame goes out now", 100 * Ms, true, false, 0, 3 * Ms, 0, 1 * Ms, Never,
+         PauseStep::Present, 1 * Ms},
+        {"a frame not yet due is woken for, beyond the pause's end", 5 * Ms, true, false, 0, 3 * Ms, 0, 1 * Ms, Never,
+         PauseStep::Sleep, FrameIntervalNs - 5 * Ms},
+        {"a key's frame goes out whatever the cap", 1 * Ms, true, true, 0, 3 * Ms, 0, 1 * Ms, Never, PauseStep::Present,
+         1 * Ms},
+        {"with a key come, the pause's end is woken for before a later frame", 5 * Ms, true, false, 0, 3 * Ms, 0, 1 * Ms,
+         0, PauseStep::Sleep, 3 * Ms},
+        {"with a key come, a frame due inside the pause still goes first", 15 * Ms, true, false, 0, 30 * Ms, 0, 1 * Ms,
+         0, PauseStep::Sleep, FrameIntervalNs - 15 * Ms},
+        {"nothing to show: the next look a frame interval after the last frame", 5 * Ms, false, false, 0, 3 * Ms, 0,
+         1 * Ms, Never, PauseStep::Sleep, FrameIntervalNs - 5 * Ms},
+        {"nothing to show: a long pause is slept through to its end", 5 * Ms, false, false, 0, 130 * Ms, 0, 1 * Ms,
+         Never, PauseStep::Sleep, 130 * Ms},
+        {"a key cuts a pause until a key at the first millisecond after it came", 100 * Ms, false, false, 0, 6 * Ms, 6,
+         2 * Ms + Ms / 2, 2 * Ms + 1, PauseStep::Sleep, 3 * Ms},
+        {"a key that came before the cut's end ends a pause the process slept through", 100 * Ms, false, false, 0,
+         6 * Ms, 6, 5 * Ms, 1 * Ms, PauseStep::End, 1 * Ms},
+        {"a wait for input has no end of its own", 5 * Ms, false, false, 0, Never - BootNs, 0, 1 * Ms, Never,
+         PauseStep::Sleep, Never - BootNs},
+    };
+    for (const StepCase& c : cases) {
+        WakePlan plan;
+        plan.LastFrameNs = BootNs + c.StartNs - c.SinceFrameNs;
+        plan.FramePending = c.Pending;
+        plan.CarriesKey = c.CarriesKey;
+        const PauseSpan pause{BootNs + c.StartNs, c.EndNs == Never - BootNs ? Never : BootNs + c.EndNs,
+                              c.PausesUntilKey};
+        const PauseNext next = NextPauseStep(plan, pause, BootNs + c.NowNs, c.ArrivedNs == Never ? Never : BootNs + c.ArrivedNs);
+        EXPECT_EQ(next.Step, c.Step) << c.What;
+        EXPECT_EQ(next.AtNs, BootNs + c.AtNs) << c.What;
+    }
+}
+
+// A round whose screen stops changing (its bugs penned in, say) with pauses
+// of 3 ms, and one change in the middle of it; the process wakes early every
+// earlyEveryNs besides (a signal, a resize), when not 0.
+struct PennedRun {
+    int Wakes = 0;
+    int Presents = 0;
+    int64_t ChangeWaitedNs = 0;
+    int64_t SpanNs = 0;
+};
+
+PennedRun RunPenned(int64_t earlyEveryNs)
+{
+    WakePlan plan;
+    NoteFrameWentOut(plan, BootNs);
+    PennedRun run;
+    int64_t nowNs = BootNs;
+    int64_t logicNs = BootNs;
+    const int64_t changeNs = BootNs + 501 * Ms;
+    while (logicNs < BootNs + 1000 * Ms) {
+        const PauseNext next = NextPauseStep(plan, PauseSpan{logicNs, logicNs + 3 * Ms, 0}, nowNs, TimeNever);
+        if (next.Step == PauseStep::End) {
+            logicNs = next.AtNs;
+            if (logicNs == changeNs) NoteFramePending(plan, false);
+        } else if (next.Step == PauseStep::Sleep) {
+            EXPECT_GT(next.AtNs, nowNs);
+            nowNs = earlyEveryNs == 0 ? next.AtNs : std::min(next.AtNs, nowNs + earlyEveryNs);
+            ++run.Wakes;
+        } else {
+            ++run.Presents;
+            run.ChangeWaitedNs = nowNs - changeNs;
+            NoteFrameWentOut(plan, nowNs);
+        }
+    }
+    run.SpanNs = nowNs - BootNs;
+    return run;
+}
+
+// It wakes once a frame interval to look, not at every pause; a change after
+// a look goes out at the next look, however often something else wakes it.
+TEST(WakePlan, WithNothingToShowItLooksOnceAFrame)
+{
+    const PennedRun run = RunPenned(0);
+    const int64_t frameIntervals = run.SpanNs / FrameIntervalNs;
+    EXPECT_LE(run.Wakes, frameIntervals + 1) << "not at every pause";
+    EXPECT_GE(run.Wakes, frameIntervals - 1) << "but at every frame interval";
+    EXPECT_EQ(run.Presents, 1);
+    EXPECT_LE(run.ChangeWaitedNs, FrameIntervalNs);
+    for (const int64_t earlyNs : {5 * Ms, 7 * Ms, 11 * Ms}) {
+        const PennedRun early = RunPenned(earlyNs);
+        EXPECT_EQ(early.Presents, 1) << earlyNs;
+        EXPECT_LE(early.ChangeWaitedNs, FrameIntervalNs) << "woken early every " << earlyNs << " ns";
+    }
+}
+
+}  // namespace
