@@ -17,7 +17,8 @@ import { makeTypeBox } from './type_box.js';
 // touch-action and user-select, and no compatibility mouse events after the
 // pointer's), while the browser need not wait for the page before it handles
 // a touch. A button activated without a pointer (the keyboard, a screen
-// reader) gives its key once. A label "Wall (Enter)" shows as its two words.
+// reader) gives its key once. A label "Wall (Enter)" shows as its two words,
+// the second small.
 function makeButton([name, label, shown], { heldKeys, give }) {
     const button = document.createElement('button');
     button.type = 'button';
@@ -25,9 +26,11 @@ function makeButton([name, label, shown], { heldKeys, give }) {
     button.dataset.key = name;
     button.setAttribute('aria-label', label);
     const words = /^(.*) \((.*)\)$/.exec(label);
+    // The second word keeps its brackets, so that the button's text is its
+    // label, as screen readers and speech control name it.
     if (shown === undefined && words) {
-        button.append(words[1], document.createElement('small'));
-        button.lastChild.textContent = words[2];
+        button.append(words[1], ' ', document.createElement('small'));
+        button.lastChild.textContent = '(' + words[2] + ')';
     } else {
         button.textContent = shown === undefined ? label : shown;
     }

@@ -1,11 +1,13 @@
 // Fullscreen for the whole page, so that the controls, the text box and the
-// printer's paper stay with the screen: from the page's button, or with F9,
-// which no program reads. Where the browser lets a fullscreen page keep
-// Escape (the keyboard lock), Escape goes to the program and holding it
-// leaves fullscreen; elsewhere Escape leaves fullscreen as the browser's own
-// key. Entering says how to leave.
+// printer's paper stay with the screen: from the page's button, or with
+// Shift+F11, beside the browser's own F11, which no program reads (the host
+// leaves F11 to the browser; should a program take it, it keeps it). Where the browser lets a
+// fullscreen page keep Escape (the keyboard lock), Escape goes to the program
+// and holding it leaves fullscreen; elsewhere Escape leaves fullscreen as the
+// browser's own key. Entering says how to leave.
 
-export const FullscreenKey = 'F9';
+// The key as the page's key names call it, and as the page shows it.
+export const FullscreenKey = { name: 'Shift-F11', shown: 'Shift+F11' };
 const NoteMs = 5000;
 
 const root = document.documentElement;
@@ -24,8 +26,9 @@ function exitFullscreen() {
 }
 
 // button: the page's button, whose first child is its words; note: where the
-// page says how to leave; canvas: the screen, which gets the keys back.
-export function createFullscreen({ button, note, canvas }) {
+// page says how to leave; canvas: the screen, which gets the keys back;
+// programTakes(event): whether the running program takes a keydown.
+export function createFullscreen({ button, note, canvas, programTakes }) {
     const supported = Boolean(document.fullscreenEnabled || document.webkitFullscreenEnabled);
     const keyboard = navigator.keyboard && typeof navigator.keyboard.lock === 'function' ? navigator.keyboard : null;
     const state = { escapeLocked: false, noteTimer: 0 };
@@ -42,8 +45,8 @@ export function createFullscreen({ button, note, canvas }) {
 
     function sayHowToLeave() {
         showNote(state.escapeLocked
-            ? 'Fullscreen: hold Esc, or press ' + FullscreenKey + ', to leave. Esc alone goes to the program.'
-            : 'Fullscreen: Esc or ' + FullscreenKey + ' leaves it.');
+            ? 'Fullscreen: to leave, hold Esc or press ' + FullscreenKey.shown + '. Esc alone goes to the program.'
+            : 'Fullscreen: Esc or ' + FullscreenKey.shown + ' leaves it.');
     }
 
     // The lock holds only in fullscreen; the browser drops it on leaving.
@@ -70,7 +73,7 @@ export function createFullscreen({ button, note, canvas }) {
 
     function followBrowser() {
         const on = fullscreenElement() !== null;
-        button.firstChild.textContent = on ? 'Leave fullscreen ' : 'Fullscreen ';
+        button.firstChild.textContent = on ? 'Leave fullscreen' : 'Fullscreen';
         if (on) return;
         if (state.escapeLocked) keyboard.unlock();
         state.escapeLocked = false;
@@ -84,7 +87,8 @@ export function createFullscreen({ button, note, canvas }) {
     window.addEventListener(
         'keydown',
         (event) => {
-            if (event.key !== FullscreenKey || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+            if (event.key !== 'F11' || !event.shiftKey || event.altKey || event.ctrlKey || event.metaKey) return;
+            if (programTakes(event)) return;
             event.preventDefault();
             event.stopImmediatePropagation();
             if (supported && !event.repeat) toggle();

@@ -2,11 +2,11 @@
 // and hands it the operations its host calls: the frames drawn on the screen,
 // the waits that give the browser its turn, the bell, the printer's paper and
 // the end page. It says what failed when loading fails, fits the screen to
-// the window, offers fullscreen, and keeps the switches (the display, the
-// screen's shape, sound, the controls), which the browser remembers. The
-// display changes while the program runs. window.crawly lets tests and
-// benchmarks read back what the page shows; the program's end is a
-// "programend" event on the canvas.
+// the window, offers fullscreen, keeps the switches (the display, the
+// screen's shape, sound, the controls), which the browser remembers, and
+// keeps the screen's text for screen readers. The display changes while the
+// program runs. window.crawly lets tests and benchmarks read back what the
+// page shows; the program's end is a "programend" event on the canvas.
 
 import { createBell } from './bell.js';
 import { createControls } from './controls.js';
@@ -18,6 +18,8 @@ import { listKeysRead } from './key_list.js';
 import { createKeyDoor } from './keys.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
+import { keepScreenFocus } from './screen_focus.js';
+import { createScreenText } from './screen_text.js';
 import { createSettings } from './settings.js';
 import { createTypingFeed } from './typing.js';
 import { createWaits } from './waits.js';
@@ -35,7 +37,7 @@ const settings = createSettings({ monochrome: false, pcShape: false, sound: true
 const askedMonochrome = new URLSearchParams(location.search).has('mono');
 let display = displayFor(askedMonochrome || settings.get('monochrome'));
 
-const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, lastDrawMs: 0, presents: 0 };
+const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, lastDrawMs: 0, presents: 0, readingMs: 0 };
 // From the program's start: its module, what its host says of the screen and
 // keys, and the parts of the page built on them.
 let program = null;
@@ -45,6 +47,7 @@ let glyphs = null;
 // What the host was told of the display when the program started.
 let toldMonochrome = null;
 let screen = null;
+let screenText = null;
 let exitStatus = null;
 let aborted = false;
 
@@ -78,7 +81,7 @@ const waits = createWaits({
 });
 const keysRead = JSON.parse(element('page-keys').textContent);
 listKeysRead(element('keys-read'), keysRead);
-element('keys-read').append(' ' + FullscreenKey + ', which no program reads, is the page\'s own: fullscreen and back.');
+element('keys-read').append(' ' + FullscreenKey.shown + ' is the page\'s own: fullscreen and back.');
 const door = createKeyDoor({ running });
 const typing = createTypingFeed({ door, waits });
 const controls = createControls({
@@ -128,6 +131,7 @@ function endProgram(code, diagnostic) {
     screen.finish();
     exitStatus = { code, diagnostic };
     element('end-status').textContent = describeExit(code, diagnostic);
+    screenText.say(describeExit(code, diagnostic));
     element('end').hidden = false;
     element('restart').focus();
     canvas.dispatchEvent(new Event('programend'));
@@ -161,6 +165,16 @@ function startPage(instance) {
     screen = createScreen({ canvas, cursorLayer: element('cursor'), display, facts, glyphs, stats });
     if (screenScale !== null) screen.setScale(screenScale);
     fit.setPicture(screen.width, screen.height);
+    screenText = createScreenText({
+        lines: element('screen-text'),
+        news: element('screen-news'),
+        canvas,
+        screen,
+        facts,
+        texts: glyphs.texts,
+        data: JSON.parse(element('page-announcements').textContent),
+        stats,
+    });
     door.connect(instance, facts, keysRead);
     program = instance;
 }
@@ -269,7 +283,12 @@ for (const [name, id] of Object.entries(switchIds)) {
     });
 }
 
-const fullscreen = createFullscreen({ button: element('fullscreen'), note: element('fullscreen-note'), canvas });
+const fullscreen = createFullscreen({
+    button: element('fullscreen'),
+    note: element('fullscreen-note'),
+    canvas,
+    programTakes: (event) => door.running() && door.route(door.keyOf(event)) !== 'browser',
+});
 
 window.crawly = {
     // What the canvas shows: the cells as bytes, and the cursor.
@@ -307,22 +326,20 @@ window.crawly = {
     // What the program's export name answers (the benchmarks read the
     // pauses the game asked for so).
     call: (name, ...values) => program['_' + name](...values),
+    // What the page has said to screen readers: [{ atMs, texts }].
+    announcements: () => (screenText !== null ? screenText.said() : []),
 };
 
-const focusNote = element('focus-note');
-const showFocus = () => {
-    focusNote.hidden = document.activeElement === canvas || exitStatus !== null;
-};
 // The keyboard's keys go through the same door as the controls'; a key the
 // program takes is kept from the browser.
 canvas.addEventListener('keydown', (event) => {
     if (door.keydown(event)) event.preventDefault();
 });
-canvas.addEventListener('focus', showFocus);
-canvas.addEventListener('blur', showFocus);
-canvas.addEventListener('mousedown', () => canvas.focus());
-focusNote.addEventListener('click', () => canvas.focus());
+keepScreenFocus({
+    canvas,
+    note: element('focus-note'),
+    typesToScreen: (focused) => focused !== null && focused.id === 'type-box',
+    ended: () => exitStatus !== null,
+});
 element('restart').addEventListener('click', () => location.reload());
-canvas.focus();
-showFocus();
 loadProgram();

@@ -258,6 +258,8 @@ export function createScreen({ canvas, cursorLayer, display, facts, glyphs, stat
             redrawAll = true;
             requestFrame();
         },
+        // What the canvas shows, without copying: the caller reads it at once.
+        view: () => ({ cells: drawn, cursor: drawnCursor }),
         // What the canvas shows: the cells as bytes, and the cursor.
         shown: () => ({ cells: Array.from(drawn), cursor: Object.assign({}, drawnCursor), valid: drawnValid }),
         phases: () => ({ blinkOn: drawnBlinkOn, cursorOn: drawnCursor.on }),

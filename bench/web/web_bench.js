@@ -18,6 +18,9 @@
 //                       touches: the browser holds them back to its frames
 //   web-idle-cpu        the page's script time over wall time while the prompt
 //                       waits for a key
+//   web-round-script    the page's script time over wall time in a 24-bug
+//                       round, and beside it the share of the screen's text
+//                       copy and its announcements
 //   web-size-kb         what a first visit to the game's page transfers
 //   web-screen-share    the least, over a table of desktop, laptop, tablet
 //                       and phone windows, of the screen's width over the
@@ -229,6 +232,32 @@ async function measureIdleCpu(session) {
     );
 }
 
+// A round's script is the program's WebAssembly and the page's JavaScript:
+// the drawing, the waits and the screen's text for assistive technology.
+async function measureRoundScript(session) {
+    const tab = await openGame(session);
+    const page = tab.page;
+    await tab.type('24');
+    await tab.press('Enter');
+    await waitForScreen(tab, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
+    await pause(1000);
+    const sample = async () => ({
+        script: (await page.metrics()).ScriptDuration,
+        wall: Date.now() / 1000,
+        reading: await page.evaluate(() => window.crawly.stats.readingMs / 1000),
+    });
+    const first = await sample();
+    await pause(RoundSeconds * 1000);
+    const last = await sample();
+    await tab.close();
+    const wall = last.wall - first.wall;
+    report(
+        'web-round-script',
+        ((last.script - first.script) / wall).toFixed(4),
+        `as little as the round allows; the screen's text and its announcements ${((last.reading - first.reading) / wall).toFixed(4)} of it`,
+    );
+}
+
 async function measureFirstVisit(session) {
     const context = await session.browser.createBrowserContext();
     const page = await context.newPage();
@@ -289,6 +318,7 @@ async function main() {
         await measureKeyLatency(session);
         await measureTouchLatency(session);
         await measureIdleCpu(session);
+        await measureRoundScript(session);
         await measureFirstVisit(session);
         await measureScreenShare(session);
     } finally {

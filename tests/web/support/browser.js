@@ -14,9 +14,10 @@ const SiteDir = process.env.CRAWLY_SITE_DIR || path.resolve(__dirname, '../../..
 const TestPageMounts = { 'cmake/test-pages': path.join(SiteDir, 'cmake', 'test-pages') };
 const WaitMs = 20000;
 
-// The engine's browser and a server of the site for it. A page opened with
-// answers ({ path: (bytes) => ({ status, bytes }) }) gets those in place of
-// the site's files, as a server that lacks or damages them would give.
+// The engine's browser and a server of the site for it (options.siteDir
+// serves another). A page opened with answers ({ path: (bytes) => ({ status,
+// bytes }) }) gets those in place of the site's files, as a server that
+// lacks or damages them would give.
 async function startBrowser(engine, options = {}) {
     const browser = await startEngine(engine, options);
     let answers = {};
@@ -25,7 +26,7 @@ async function startBrowser(engine, options = {}) {
         if (bytes !== null && relative.endsWith('.html')) return { status: 200, bytes: Buffer.from(browser.prepare(bytes.toString('utf8'))) };
         return null;
     };
-    const server = await startServer(SiteDir, 0, { answer, mounts: TestPageMounts });
+    const server = await startServer(options.siteDir || SiteDir, 0, { answer, mounts: TestPageMounts });
     return {
         engine,
         browser: browser.browser,
