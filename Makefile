@@ -139,7 +139,8 @@ test-web: web-test-tools
 
 # The web figures, the round's in each engine; WEB_BENCH_ROUND_SECONDS and
 # WEB_BENCH_IDLE_SECONDS set how long the round and the idle prompt are
-# measured (20 and 10).
+# measured (20 and 10), and WEB_BENCH_FIGURES (names, comma-separated)
+# measures only those figures.
 bench-web: web-test-tools
 	@$(WEB_TEST_ENV) node bench/web/web_bench.js
 

@@ -9,9 +9,9 @@ const ProbeSize = 160;
 
 const familyOf = (display) => 'CrawlyScreen-' + display.font.replace(/\W/g, '-');
 
-// Resolves once the display's font can draw.
-export function loadScreenFont(display) {
-    const face = new FontFace(familyOf(display), 'url(' + display.font + ')');
+// Resolves once the display's font, from its file's bytes, can draw.
+export function loadScreenFont(display, bytes) {
+    const face = new FontFace(familyOf(display), bytes);
     return face.load().then((loaded) => document.fonts.add(loaded));
 }
 

@@ -1,12 +1,13 @@
 // The page around a program of the web build. It loads the program's factory
 // and hands it the operations its host calls: the frames drawn on the screen,
 // the waits that give the browser its turn, the bell, the printer's paper and
-// the end page. It says what failed when loading fails, fits the screen to
-// the window, offers fullscreen, keeps the switches (the display, the
-// screen's shape, sound, the controls), which the browser remembers, and
-// keeps the screen's text for screen readers. The display changes while the
-// program runs. window.crawly lets tests and benchmarks read back what the
-// page shows; the program's end is a "programend" event on the canvas.
+// the end page. It shows how loading goes and says what failed when it
+// fails, fits the screen to the window, offers fullscreen, keeps the
+// switches (the display, the screen's shape, sound, the controls), which the
+// browser remembers, and keeps the screen's text for screen readers. The
+// display changes while the program runs. window.crawly lets tests and
+// benchmarks read back what the page shows; the program's end is a
+// "programend" event on the canvas.
 
 import { createBell } from './bell.js';
 import { createControls } from './controls.js';
@@ -16,17 +17,20 @@ import { FullscreenKey, createFullscreen } from './fullscreen.js';
 import { buildGlyphs, loadScreenFont } from './glyphs.js';
 import { listKeysRead } from './key_list.js';
 import { createKeyDoor } from './keys.js';
+import { createLoading } from './loading.js';
 import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
 import { keepScreenFocus } from './screen_focus.js';
 import { createScreenText } from './screen_text.js';
 import { createSettings } from './settings.js';
+import { fetchPart, importProgram, instantiatePart, keepForOffline } from './sources.js';
 import { createTypingFeed } from './typing.js';
 import { createWaits } from './waits.js';
 
 const element = (id) => document.getElementById(id);
 const pageScript = document.querySelector('script[data-program]');
 const canvas = element('screen');
+const PaperFont = 'Px_IBM_VGA9.ttf';
 
 // The on-screen controls are remembered for touch screens and for the rest
 // apart: one browser may be used both ways.
@@ -53,11 +57,13 @@ let aborted = false;
 
 const running = () => program !== null && exitStatus === null && !aborted;
 
-function showFailure(text) {
-    const failure = element('failure');
-    failure.textContent = text;
-    failure.hidden = false;
-}
+const loading = createLoading({
+    panel: element('loading'),
+    step: element('loading-step'),
+    bar: element('loading-bar'),
+    failure: element('failure'),
+    sizes: JSON.parse(pageScript.dataset.sizes || '{}'),
+});
 
 function describeExit(code, diagnostic) {
     if (diagnostic !== null && diagnostic.startsWith('Runtime error'))
@@ -73,7 +79,9 @@ const printer = createPrinter({
     caption: element('printer-name'),
     paper: element('printer-paper'),
     saveButton: element('printer-save'),
+    saveTextButton: element('printer-save-text'),
     glyphTexts: () => glyphs.texts,
+    paperFont: () => fetchPart(PaperFont, () => {}),
 });
 const waits = createWaits({
     framePending: () => screen !== null && screen.changePending(),
@@ -100,34 +108,8 @@ const controls = createControls({
     remember: (shown) => settings.set(controlsSetting, shown),
 });
 
-// The screen's size from the first paint, before the program has loaded.
-let screenScale = null;
-const fit = createFit({
-    area: element('screen-area'),
-    box: element('screen-box'),
-    canvas,
-    onScale: (scale) => {
-        screenScale = scale;
-        if (screen !== null) screen.setScale(scale);
-    },
-});
-fit.setShape(settings.get('pcShape') ? Shapes.pc : Shapes.square);
-fit.setPicture(TextColumns * display.cellWidth, TextRows * display.cellHeight);
-
-// Each display's font is loaded once, when it is first shown, and its
-// glyphs are drawn once the program can say the code page's texts.
-const fonts = new Map();
-const glyphsOf = new Map();
-function fontOf(shown) {
-    if (!fonts.has(shown)) fonts.set(shown, loadScreenFont(shown));
-    return fonts.get(shown);
-}
-function glyphsFor(shown) {
-    if (!glyphsOf.has(shown)) glyphsOf.set(shown, buildGlyphs(shown, glyphText));
-    return glyphsOf.get(shown);
-}
-
 function endProgram(code, diagnostic) {
+    loading.end();
     screen.finish();
     exitStatus = { code, diagnostic };
     element('end-status').textContent = describeExit(code, diagnostic);
@@ -179,49 +161,89 @@ function startPage(instance) {
     program = instance;
 }
 
-// The page's files go into the program's file system before it starts; a
-// file the server does not have is simply not there, as on a disk.
-function fetchFiles(instance) {
-    const names = (pageScript.dataset.files || '').split(' ').filter((name) => name !== '');
-    for (const name of names) {
+// The screen's size from the first paint: its pixels are known before the
+// program is.
+let screenScale = null;
+const fit = createFit({
+    area: element('screen-area'),
+    box: element('screen-box'),
+    canvas,
+    onScale: (scale) => {
+        screenScale = scale;
+        if (screen !== null) screen.setScale(scale);
+    },
+});
+fit.setShape(settings.get('pcShape') ? Shapes.pc : Shapes.square);
+fit.setPicture(TextColumns * display.cellWidth, TextRows * display.cellHeight);
+document.body.classList.remove('unfitted');
+
+// Each display's font is loaded once, when it is first shown (onBytes is
+// told how much of it has come), and its glyphs are drawn once the program
+// can say the code page's texts.
+const fonts = new Map();
+const glyphsOf = new Map();
+function fontOf(shown, onBytes = () => {}) {
+    if (!fonts.has(shown)) {
+        const loaded = fetchPart(shown.font, onBytes).then((bytes) =>
+            loadScreenFont(shown, bytes).catch((error) => {
+                throw { part: shown.font, damaged: String(error.message || error) };
+            }),
+        );
+        fonts.set(shown, loaded);
+    }
+    return fonts.get(shown);
+}
+function glyphsFor(shown) {
+    if (!glyphsOf.has(shown)) glyphsOf.set(shown, buildGlyphs(shown, glyphText));
+    return glyphsOf.get(shown);
+}
+
+// Every part is asked for at once: the page's files and the font while the
+// program's script and WebAssembly come. The files go into the program's
+// file system before it starts; a file the server does not have is simply
+// not there, as on a disk.
+function fetchFiles(instance, files) {
+    for (const [name, bytes] of files) {
         instance.addRunDependency('file ' + name);
-        fetch(name)
-            .then((response) => (response.ok ? response.arrayBuffer() : null))
-            .catch(() => null)
-            .then((bytes) => {
-                if (bytes !== null) instance.FS.writeFile('/' + name, new Uint8Array(bytes));
-                instance.removeRunDependency('file ' + name);
-            });
+        bytes.then((loaded) => {
+            if (loaded !== null) instance.FS.writeFile('/' + name, loaded);
+            instance.removeRunDependency('file ' + name);
+        });
     }
 }
 
 // The glyphs are drawn from the font, so the program waits for it.
-function awaitFont(instance) {
+function awaitFont(instance, font) {
     instance.addRunDependency('font');
-    fontOf(display).then(
-        () => instance.removeRunDependency('font'),
-        () => showFailure('The screen font could not be loaded. Reload the page to try again.'),
-    );
+    font.then(() => instance.removeRunDependency('font'));
 }
 
 function loadProgram() {
+    const script = pageScript.dataset.program;
+    const wasm = script.replace(/\.js$/, '') + '.wasm';
+    const names = (pageScript.dataset.files || '').split(' ').filter((name) => name !== '');
+    const files = names.map((name) => [name, loading.load(name, "the page's file " + name, (onBytes) => fetchPart(name, onBytes), { absentIsNull: true })]);
+    const font = loading.load(display.font, 'the screen font', (onBytes) => fontOf(display, onBytes));
+    const factory = loading.load(script, "the program's script", () => importProgram(script));
     const moduleArgument = {
         page: operations,
-        preRun: [fetchFiles, awaitFont],
+        preRun: [(instance) => fetchFiles(instance, files), (instance) => awaitFont(instance, font)],
+        // The program's WebAssembly is compiled as it streams in.
+        instantiateWasm(imports, receive) {
+            loading.load(wasm, 'the program', (onBytes) => instantiatePart(wasm, imports, onBytes)).then((instance) => receive(instance));
+            return {};
+        },
         onRuntimeInitialized: () => startPage(moduleArgument),
         onAbort: (what) => {
             aborted = true;
-            if (program === null) showFailure('The program could not be started (' + what + '). Reload the page to try again.');
-            else showFailure('The program stopped unexpectedly (' + what + '). Reload the page to start it again.');
+            if (program === null) loading.failWith('The program could not be started (' + what + '). Reload the page to try again.');
+            else loading.failWith('The program stopped unexpectedly (' + what + '). Reload the page to start it again.');
         },
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
     };
-    import('./' + pageScript.dataset.program).then(
-        // A program that cannot start, or stops, has said so through onAbort.
-        (loaded) => loaded.default(moduleArgument).catch(() => {}),
-        () => showFailure('The program could not be loaded. Reload the page to try again.'),
-    );
+    // A program that cannot start, or stops, has said so through onAbort.
+    factory.then((create) => create(moduleArgument).catch(() => {}));
 }
 
 // The other display, at once: the program runs on with the same cells, and
@@ -342,4 +364,16 @@ keepScreenFocus({
     ended: () => exitStatus !== null,
 });
 element('restart').addEventListener('click', () => location.reload());
-loadProgram();
+// The first screen ends the loading, and the parts are kept for the next
+// visit once the program no longer needs the network.
+canvas.addEventListener(
+    'screendrawn',
+    () => {
+        loading.end();
+        keepForOffline();
+    },
+    { once: true },
+);
+// A page that has said already why it cannot run (the page's first script
+// did) loads nothing.
+if (element('failure').hidden) loadProgram();

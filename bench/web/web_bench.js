@@ -21,15 +21,25 @@
 //   web-round-script    the page's script time over wall time in a 24-bug
 //                       round, and beside it the share of the screen's text
 //                       copy and its announcements
-//   web-size-kb         what a first visit to the game's page transfers
+//   web-first-screen-ms from navigation to the game's prompt on the screen,
+//                       under the Fast 3G profile (1.6 Mbps down, 750 kbps
+//                       up, 150 ms latency), with an empty cache, the median
+//                       of three visits
+//   web-size-kb         what a first visit to the game's page transfers,
+//                       with what the service worker then keeps for offline
+//                       (all the server sent, headers included); beside it
+//                       the sizes of the one-file pages
 //   web-screen-share    the least, over a table of desktop, laptop, tablet
 //                       and phone windows, of the screen's width over the
 //                       width of the largest box of the screen's shape that
 //                       fits the window; each window's beside it
-// Run by make bench-web.
+// Run by make bench-web; WEB_BENCH_FIGURES names the figures to measure (all
+// by default), by the names they print without the engine.
 
+const fs = require('fs');
 const path = require('path');
-const { startBrowser, openPage, readScreen, waitFor, waitForScreen, middleOf } = require('../../tests/web/support/browser.js');
+const { startServer } = require('../../tools/serve_web.js');
+const { SiteDir, startBrowser, openPage, readScreen, waitFor, waitForScreen, middleOf } = require('../../tests/web/support/browser.js');
 const { Engines, chosenEngines } = require('../../tests/web/support/engines.js');
 const { phoneViewport, openOnPhone } = require('../../tests/web/support/touch.js');
 const { ViewportTable, ScreenShareGoal, fitSettled, screenShare } = require('../../tests/web/support/screen_fit.js');
@@ -258,33 +268,44 @@ async function measureRoundScript(session) {
     );
 }
 
-async function measureFirstVisit(session) {
+// The profile as DevTools gives it, throughputs in bytes a second.
+const Fast3g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const FirstScreenVisits = 3;
+
+// A first visit's page, on a server of the site of its own (with the service
+// worker, which the tests' server leaves out), in a browser context of its
+// own: no cache, no service worker yet; client is its DevTools session, the
+// network watched.
+async function firstVisitPage(session) {
+    const server = await startServer(SiteDir, 0);
     const context = await session.browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({ width: 1280, height: 1024 });
     const client = await page.createCDPSession();
     await client.send('Network.enable');
     await client.send('Network.setCacheDisabled', { cacheDisabled: true });
-    let bytes = 0;
-    const files = [];
-    const urls = new Map();
-    client.on('Network.responseReceived', (event) => urls.set(event.requestId, event.response.url));
-    client.on('Network.loadingFinished', (event) => {
-        bytes += event.encodedDataLength;
-        files.push(path.basename(urls.get(event.requestId) || '?'));
-    });
-    await page.goto(session.base + 'index.html');
-    await page.waitForFunction(
+    return {
+        page,
+        client,
+        server,
+        base: 'http://127.0.0.1:' + server.port + '/',
+        async close() {
+            await context.close();
+            await server.close();
+        },
+    };
+}
+
+function promptShown(page, timeout) {
+    return page.waitForFunction(
         (column, row) => {
             const screen = window.crawly && window.crawly.screen();
             return screen && screen.valid && screen.cursor.visible && screen.cursor.column === column && screen.cursor.row === row;
         },
-        { timeout: 20000 },
+        { timeout },
         AnswerColumn,
         PromptRow,
     );
-    await context.close();
-    report('web-size-kb', (bytes / 1024).toFixed(0), `at most 1500; ${files.sort().join(', ')}`);
 }
 
 // The game's page as a first visit shows it in each window, the phones' and
@@ -303,24 +324,81 @@ async function measureScreenShare(session) {
         `at least ${ScreenShareGoal}; ` + shares.map(({ name, share }) => `${name} ${share.toFixed(3)}`).join(', '));
 }
 
+// The page's clock starts at the navigation; the prompt's frame is the last
+// drawn before the first key.
+async function measureFirstScreen(session) {
+    const times = [];
+    for (let visit = 0; visit < FirstScreenVisits; visit++) {
+        const visitor = await firstVisitPage(session);
+        await visitor.client.send('Network.emulateNetworkConditions', Fast3g);
+        await visitor.page.goto(visitor.base + 'index.html');
+        await promptShown(visitor.page, 60000);
+        times.push(await visitor.page.evaluate(() => window.crawly.stats.lastDrawMs));
+        await visitor.close();
+    }
+    report('web-first-screen-ms', median(times).toFixed(0), `at most 2500; the visits ${times.map((time) => time.toFixed(0)).join(', ')}`);
+}
+
+// The visit ends once the service worker has kept the site: the cache holds
+// every file it lists.
+async function measureFirstVisit(session) {
+    const visitor = await firstVisitPage(session);
+    let bytes = 0;
+    const files = [];
+    const urls = new Map();
+    visitor.client.on('Network.responseReceived', (event) => urls.set(event.requestId, event.response.url));
+    visitor.client.on('Network.loadingFinished', (event) => {
+        bytes += event.encodedDataLength;
+        files.push(path.basename(urls.get(event.requestId) || '?'));
+    });
+    await visitor.page.goto(visitor.base + 'index.html');
+    await promptShown(visitor.page, 20000);
+    const kept = await visitor.page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        const names = await caches.keys();
+        return (await (await caches.open(names[0])).keys()).length;
+    });
+    const sent = visitor.server.sentBytes();
+    await visitor.close();
+    const oneFile = ['index', 'record-card'].map((name) => {
+        const size = fs.statSync(path.join(SiteDir, 'one-file', name + '.html')).size;
+        return `one-file/${name}.html ${(size / 1024).toFixed(0)} KB`;
+    });
+    report(
+        'web-size-kb',
+        (sent / 1024).toFixed(0),
+        `at most 1000; the page ${(bytes / 1024).toFixed(0)} KB (${files.sort().join(', ')}), the rest the ` +
+            `${kept} files the service worker keeps; ${oneFile.join(', ')}`,
+    );
+}
+
+const asked = (process.env.WEB_BENCH_FIGURES || '').split(',').filter((name) => name !== '');
+const measured = (...names) => asked.length === 0 || names.some((name) => asked.includes(name));
+
 // One engine at a time, so that none measures while another runs.
 async function main() {
-    for (const engine of chosenEngines()) {
-        const session = await startBrowser(engine);
-        try {
-            await measureRound(session);
-        } finally {
-            await session.close();
+    if (measured('web-pace', 'web-frames')) {
+        for (const engine of chosenEngines()) {
+            const session = await startBrowser(engine);
+            try {
+                await measureRound(session);
+            } finally {
+                await session.close();
+            }
         }
     }
     const session = await startBrowser(Engines.chromium);
     try {
-        await measureKeyLatency(session);
-        await measureTouchLatency(session);
-        await measureIdleCpu(session);
-        await measureRoundScript(session);
-        await measureFirstVisit(session);
-        await measureScreenShare(session);
+        for (const [name, measure] of [
+            ['web-key-latency-ms', measureKeyLatency],
+            ['web-touch-latency-ms', measureTouchLatency],
+            ['web-idle-cpu', measureIdleCpu],
+            ['web-round-script', measureRoundScript],
+            ['web-first-screen-ms', measureFirstScreen],
+            ['web-size-kb', measureFirstVisit],
+            ['web-screen-share', measureScreenShare],
+        ])
+            if (measured(name)) await measure(session);
     } finally {
         await session.close();
     }

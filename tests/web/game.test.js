@@ -14,7 +14,8 @@ const { VgaColours, MonoColours, differences, shootScreen, blurredPixels, canvas
 const { WholeScaleWindow } = require('./support/screen_fit.js');
 const { control } = require('./support/touch.js');
 const {
-    TitleScreen, AnswerColumn, PromptRow, promptWaiting, titleShown, answerShown, bugsOnField, roundShown, drawWallsAndToggleFood,
+    TitleScreen, AnswerColumn, PromptRow, RoundKeyboardKeys, promptWaiting, titleShown, answerShown, bugsOnField, roundShown,
+    drawWallsAndToggleFood,
 } = require('./support/game_checks.js');
 // Where the tests leave their screenshots; the README's comes from here.
 const ShotDir = path.join(path.dirname(process.env.CRAWLY_TITLE_SCREEN), 'screenshots');
@@ -121,8 +122,7 @@ forEachEngine(({ engine, shared, test }) => {
     test('a round: walls drawn and erased, Enter, F, K with the spray flash, Tab, Space, then Escape back to the title', async () => {
         const page = await openGame();
         await startRound(page, 1);
-        const keys = { Boring: 'Tab', Wall: 'Enter', Right: 'ArrowRight', Left: 'ArrowLeft', Food: 'f' };
-        await drawWallsAndToggleFood(page, (name) => page.press(keys[name]));
+        await drawWallsAndToggleFood(page, (name) => page.press(RoundKeyboardKeys[name]));
 
         // Every background the spray's area shows, frame by frame, from before the
         // key to after its flash.

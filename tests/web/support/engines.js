@@ -15,6 +15,7 @@ const { decodePng, encodePng } = require('./png.js');
 const { startDisplay, startWebKit, keyValue } = require('./webdriver.js');
 
 const ModifierKeys = [[Alt, 'Alt'], [Ctrl, 'Control'], [Meta, 'Meta'], [Shift, 'Shift']];
+const ServerAnswerWords = [/^Failed to load resource/, /^Loading module from .* was blocked because of a disallowed MIME type/, /^downloadable font: /];
 
 // touch: the driver gives real touch input; phone: it can also make the
 // page a phone's (a small touch screen at a device pixel ratio); ratios: the
@@ -92,21 +93,27 @@ async function startPuppeteer(engine, options, display) {
         'ui.useOverlayScrollbars': 1,
     };
     const ratioPrefs = options.deviceScaleFactor ? { 'layout.css.devPixelsPerPx': String(options.deviceScaleFactor) } : {};
+    // Puppeteer's profile lets a page opened from a disk read the files
+    // beside it; Firefox's own settings do not, and the pages are tried so.
+    const ownSettings = { 'security.fileuri.strict_origin_policy': true };
     const browser = await puppeteer.launch({
         browser: 'firefox', protocol: 'webDriverBiDi', ...shown, defaultViewport: null,
         executablePath: findOnPath(['firefox-esr', 'firefox'], 'FIREFOX', 'firefox-esr'),
-        extraPrefsFirefox: { ...(options.phone ? phonePrefs : {}), ...ratioPrefs },
+        extraPrefsFirefox: { ...ownSettings, ...(options.phone ? phonePrefs : {}), ...ratioPrefs },
     });
     return { browser, cleanUp: () => {} };
 }
 
 function puppeteerTab(engine, page) {
     const seen = [];
-    page.on('pageerror', (error) => seen.push(error.message));
-    // Chromium also says so of every file the server lacks (a favicon): the
-    // server's answer, not the page's fault.
+    // Chromium also says so of every file the server lacks (a favicon), and
+    // Firefox, as an error of the page, of a module the server answers with
+    // an error page and of a font it cannot take: the server's answer, not
+    // the page's fault.
+    const pageFault = (text) => !ServerAnswerWords.some((words) => words.test(text));
+    page.on('pageerror', (error) => pageFault(error.message) && seen.push(error.message));
     page.on('console', (message) => {
-        if (message.type() === 'error' && !message.text().startsWith('Failed to load resource')) seen.push(message.text());
+        if (message.type() === 'error' && pageFault(message.text())) seen.push(message.text());
     });
     const keyName = (name) => (engine.id === 'chromium' ? name : keyValue(name));
     return {
@@ -139,7 +146,13 @@ function puppeteerTab(engine, page) {
         mouseClick: (x, y) => page.mouse.click(x, y),
         tap: (x, y) => page.touchscreen.tap(x, y),
         touchStart: (x, y) => page.touchscreen.touchStart(x, y),
-        screenshot: (box) => page.screenshot(box ? { clip: box } : {}).then((bytes) => Buffer.from(bytes)),
+        // The box is in the window's coordinates, as WebKit's screenshots
+        // are cut; puppeteer's clip is in the page's, which scrolling moves.
+        async screenshot(box) {
+            if (!box) return Buffer.from(await page.screenshot());
+            const [scrollX, scrollY] = await page.evaluate(() => [window.scrollX, window.scrollY]);
+            return Buffer.from(await page.screenshot({ clip: { ...box, x: box.x + scrollX, y: box.y + scrollY } }));
+        },
         // What only Chromium's own protocol offers.
         cdp: () => page.createCDPSession(),
         page,
