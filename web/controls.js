@@ -58,8 +58,10 @@ function makeButton([name, label, shown], { heldKeys, give }) {
 // a key name by button number; setShown, when the program has more than one
 // set, names the program's export that tells which ({ export, sets }: the
 // export's answer indexes sets). ask(name) calls the program's export name.
-// door, typing: the page's createKeyDoor and createTypingFeed.
-export function createControls({ data, door, typing, ask, elements }) {
+// door, typing: the page's createKeyDoor and createTypingFeed; shownAtStart
+// whether the controls show at first, and remember(shown) keeps the switch's
+// choice.
+export function createControls({ data, door, typing, ask, elements, shownAtStart, remember }) {
     const { play, controls, canvas, toggle, gamepadLine } = elements;
 
     // What tests may replace: the clock of the repeat and where gamepads are
@@ -138,14 +140,15 @@ export function createControls({ data, door, typing, ask, elements }) {
     canvas.addEventListener('screendrawn', followProgram);
     canvas.addEventListener('programend', followProgram);
 
-    // Shown on a touch screen, and by the switch for anyone else.
-    toggle.checked = matchMedia('(pointer: coarse)').matches;
+    // Shown as the switch was left.
+    toggle.checked = shownAtStart;
     const showControls = () => {
         controls.hidden = !toggle.checked;
         play.classList.toggle('with-controls', toggle.checked);
         if (!toggle.checked) heldKeys.releaseAll('pointer');
     };
     toggle.addEventListener('change', () => {
+        remember(toggle.checked);
         showControls();
         canvas.focus();
     });

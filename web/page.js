@@ -2,15 +2,18 @@
 // and hands it the operations its host calls: the frames drawn on the screen,
 // the waits that give the browser its turn, the bell, the printer's paper and
 // the end page. It shows how loading goes and says what failed when it
-// fails, keeps the display and controls switches, and keeps the screen's
-// text for screen readers. window.crawly lets tests and benchmarks read back
-// what the page shows; the program's end is a "programend" event on the
-// canvas.
+// fails, fits the screen to the window, offers fullscreen, keeps the
+// switches (the display, the screen's shape, sound, the controls), which the
+// browser remembers, and keeps the screen's text for screen readers. The
+// display changes while the program runs. window.crawly lets tests and
+// benchmarks read back what the page shows; the program's end is a
+// "programend" event on the canvas.
 
 import { createBell } from './bell.js';
 import { createControls } from './controls.js';
-import { displayFor } from './display.js';
-import { fitScreenToPage } from './fit.js';
+import { TextColumns, TextRows, displayFor } from './display.js';
+import { Shapes, createFit } from './fit.js';
+import { FullscreenKey, createFullscreen } from './fullscreen.js';
 import { buildGlyphs, loadScreenFont } from './glyphs.js';
 import { listKeysRead } from './key_list.js';
 import { createKeyDoor } from './keys.js';
@@ -19,25 +22,34 @@ import { createPrinter } from './printer.js';
 import { createScreen } from './screen.js';
 import { keepScreenFocus } from './screen_focus.js';
 import { createScreenText } from './screen_text.js';
+import { createSettings } from './settings.js';
 import { fetchPart, importProgram, instantiatePart, keepForOffline } from './sources.js';
 import { createTypingFeed } from './typing.js';
 import { createWaits } from './waits.js';
 
 const element = (id) => document.getElementById(id);
 const pageScript = document.querySelector('script[data-program]');
-const monochrome = new URLSearchParams(location.search).has('mono');
-const display = displayFor(monochrome);
 const canvas = element('screen');
-const TextColumns = 80;
-const TextRows = 25;
 const PaperFont = 'Px_IBM_VGA9.ttf';
+
+// The on-screen controls are remembered for touch screens and for the rest
+// apart: one browser may be used both ways.
+const touchScreen = matchMedia('(pointer: coarse)').matches;
+const controlsSetting = touchScreen ? 'touchControls' : 'pointerControls';
+const settings = createSettings({ monochrome: false, pcShape: false, sound: true, [controlsSetting]: touchScreen });
+// ?mono in the address shows this visit on the monochrome display.
+const askedMonochrome = new URLSearchParams(location.search).has('mono');
+let display = displayFor(askedMonochrome || settings.get('monochrome'));
 
 const stats = { frames: 0, framesWithoutChange: 0, cellsDrawn: 0, rectanglesPut: 0, cellsPut: 0, lastDrawMs: 0, presents: 0, readingMs: 0 };
 // From the program's start: its module, what its host says of the screen and
 // keys, and the parts of the page built on them.
 let program = null;
 let facts = null;
+let glyphText = null;
 let glyphs = null;
+// What the host was told of the display when the program started.
+let toldMonochrome = null;
 let screen = null;
 let screenText = null;
 let exitStatus = null;
@@ -61,7 +73,7 @@ function describeExit(code, diagnostic) {
     return 'The program ended with exit status ' + code + '.';
 }
 
-const bell = createBell();
+const bell = createBell(() => settings.get('sound'));
 const printer = createPrinter({
     panel: element('printer'),
     caption: element('printer-name'),
@@ -77,6 +89,7 @@ const waits = createWaits({
 });
 const keysRead = JSON.parse(element('page-keys').textContent);
 listKeysRead(element('keys-read'), keysRead);
+element('keys-read').append(' ' + FullscreenKey.shown + ' is the page\'s own: fullscreen and back.');
 const door = createKeyDoor({ running });
 const typing = createTypingFeed({ door, waits });
 const controls = createControls({
@@ -91,6 +104,8 @@ const controls = createControls({
         toggle: element('touch-controls'),
         gamepadLine: element('gamepad-keys'),
     },
+    shownAtStart: settings.get(controlsSetting),
+    remember: (shown) => settings.set(controlsSetting, shown),
 });
 
 function endProgram(code, diagnostic) {
@@ -108,7 +123,10 @@ function endProgram(code, diagnostic) {
 // What the host calls (console/host/web/web_page.h), all of it after the
 // program's runtime has started.
 const operations = {
-    monochrome,
+    get monochrome() {
+        toldMonochrome = display.monochrome;
+        return toldMonochrome;
+    },
     present: (cells, column, row, visible, atFrame) => screen.present(cells, column, row, visible, atFrame),
     bell: () => bell.ring(),
     openPrinter: (name) => printer.open(name),
@@ -124,9 +142,11 @@ const operations = {
 // runtime is up and before its main starts.
 function startPage(instance) {
     facts = JSON.parse(instance.UTF8ToString(instance._WebHostPageFacts()));
-    glyphs = buildGlyphs(display, (code) => instance.UTF8ToString(instance._WebHostGlyphText(code)));
-    screen = createScreen({ canvas, cursorLayer: element('cursor'), display, monochrome, facts, glyphs, stats });
-    screen.setScale(picture.scale);
+    glyphText = (code) => instance.UTF8ToString(instance._WebHostGlyphText(code));
+    glyphs = glyphsFor(display);
+    screen = createScreen({ canvas, cursorLayer: element('cursor'), display, facts, glyphs, stats });
+    if (screenScale !== null) screen.setScale(screenScale);
+    fit.setPicture(screen.width, screen.height);
     screenText = createScreenText({
         lines: element('screen-text'),
         news: element('screen-news'),
@@ -143,17 +163,40 @@ function startPage(instance) {
 
 // The screen's size from the first paint: its pixels are known before the
 // program is.
-const picture = {
-    width: TextColumns * display.cellWidth,
-    height: TextRows * display.cellHeight,
-    scale: 1,
-    setScale(scale) {
-        picture.scale = scale;
+let screenScale = null;
+const fit = createFit({
+    area: element('screen-area'),
+    box: element('screen-box'),
+    canvas,
+    onScale: (scale) => {
+        screenScale = scale;
         if (screen !== null) screen.setScale(scale);
     },
-};
-fitScreenToPage({ area: element('screen-area'), play: element('play'), canvas, screen: picture });
+});
+fit.setShape(settings.get('pcShape') ? Shapes.pc : Shapes.square);
+fit.setPicture(TextColumns * display.cellWidth, TextRows * display.cellHeight);
 document.body.classList.remove('unfitted');
+
+// Each display's font is loaded once, when it is first shown (onBytes is
+// told how much of it has come), and its glyphs are drawn once the program
+// can say the code page's texts.
+const fonts = new Map();
+const glyphsOf = new Map();
+function fontOf(shown, onBytes = () => {}) {
+    if (!fonts.has(shown)) {
+        const loaded = fetchPart(shown.font, onBytes).then((bytes) =>
+            loadScreenFont(shown, bytes).catch((error) => {
+                throw { part: shown.font, damaged: String(error.message || error) };
+            }),
+        );
+        fonts.set(shown, loaded);
+    }
+    return fonts.get(shown);
+}
+function glyphsFor(shown) {
+    if (!glyphsOf.has(shown)) glyphsOf.set(shown, buildGlyphs(shown, glyphText));
+    return glyphsOf.get(shown);
+}
 
 // Every part is asked for at once: the page's files and the font while the
 // program's script and WebAssembly come. The files go into the program's
@@ -180,13 +223,7 @@ function loadProgram() {
     const wasm = script.replace(/\.js$/, '') + '.wasm';
     const names = (pageScript.dataset.files || '').split(' ').filter((name) => name !== '');
     const files = names.map((name) => [name, loading.load(name, "the page's file " + name, (onBytes) => fetchPart(name, onBytes), { absentIsNull: true })]);
-    const font = loading.load(display.font, 'the screen font', (onBytes) =>
-        fetchPart(display.font, onBytes).then((bytes) =>
-            loadScreenFont(display, bytes).catch((error) => {
-                throw { part: display.font, damaged: String(error.message || error) };
-            }),
-        ),
-    );
+    const font = loading.load(display.font, 'the screen font', (onBytes) => fontOf(display, onBytes));
     const factory = loading.load(script, "the program's script", () => importProgram(script));
     const moduleArgument = {
         page: operations,
@@ -209,6 +246,72 @@ function loadProgram() {
     factory.then((create) => create(moduleArgument).catch(() => {}));
 }
 
+// The other display, at once: the program runs on with the same cells, and
+// goes on seeing the display it started on, as a program of the PC's asked
+// its adapter once. A font that cannot be loaded leaves the display as it is.
+const monochromeSwitch = element('monochrome');
+let displayChanges = 0;
+function showOn(monochrome) {
+    const change = ++displayChanges;
+    const next = displayFor(monochrome);
+    fontOf(next).then(
+        () => {
+            if (change !== displayChanges) return;
+            display = next;
+            if (screen !== null) {
+                glyphs = glyphsFor(display);
+                screen.setDisplay(display, glyphs);
+            }
+            fit.setPicture(TextColumns * display.cellWidth, TextRows * display.cellHeight);
+        },
+        () => {
+            fonts.delete(next);
+            if (change !== displayChanges) return;
+            monochromeSwitch.checked = display.monochrome;
+            settings.set('monochrome', display.monochrome);
+        },
+    );
+}
+
+// The address no longer asks for a display once the switch has chosen one.
+function forgetAskedDisplay() {
+    if (!askedMonochrome) return;
+    try {
+        const address = new URL(location.href);
+        address.searchParams.delete('mono');
+        history.replaceState(history.state, '', address.href);
+    } catch (error) {
+        // A page whose address cannot be changed keeps it.
+    }
+}
+
+const switches = {
+    monochrome: (on) => {
+        forgetAskedDisplay();
+        showOn(on);
+    },
+    pcShape: (on) => fit.setShape(on ? Shapes.pc : Shapes.square),
+    sound: () => {},
+};
+const switchIds = { monochrome: 'monochrome', pcShape: 'pc-shape', sound: 'sound' };
+for (const [name, id] of Object.entries(switchIds)) {
+    const box = element(id);
+    box.checked = name === 'monochrome' ? display.monochrome : settings.get(name);
+    box.addEventListener('change', () => {
+        settings.set(name, box.checked);
+        switches[name](box.checked);
+        // The keys go back to the screen, and the page stays where it is.
+        canvas.focus({ preventScroll: true });
+    });
+}
+
+const fullscreen = createFullscreen({
+    button: element('fullscreen'),
+    note: element('fullscreen-note'),
+    canvas,
+    programTakes: (event) => door.running() && door.route(door.keyOf(event)) !== 'browser',
+});
+
 window.crawly = {
     // What the canvas shows: the cells as bytes, and the cursor.
     screen: () => (screen !== null ? screen.shown() : { cells: [], cursor: {}, valid: false }),
@@ -222,7 +325,17 @@ window.crawly = {
     // The printer's name, how many bytes it has printed and how many sheets
     // the paper shows, without the bytes.
     printerState: () => printer.state(),
-    display: { monochrome, cellWidth: display.cellWidth, cellHeight: display.cellHeight, cursorLines: display.cursorLines },
+    // The display shown now, and the one the program was told of at its
+    // start (null before).
+    get display() {
+        const { monochrome, cellWidth, cellHeight, cursorLines } = display;
+        return { monochrome, cellWidth, cellHeight, cursorLines };
+    },
+    programMonochrome: () => toldMonochrome,
+    // The screen's fit: its size in device pixels, the ratio, the shape and
+    // whether the scale is whole.
+    fit: () => fit.fitted(),
+    fullscreen,
     controls,
     // What the host does with the named key now: "key" (the program's),
     // "break" or "browser".
@@ -251,11 +364,6 @@ keepScreenFocus({
     ended: () => exitStatus !== null,
 });
 element('restart').addEventListener('click', () => location.reload());
-const monochromeSwitch = element('monochrome');
-monochromeSwitch.checked = monochrome;
-monochromeSwitch.addEventListener('change', () => {
-    location.search = monochromeSwitch.checked ? '?mono' : '';
-});
 // The first screen ends the loading, and the parts are kept for the next
 // visit once the program no longer needs the network.
 canvas.addEventListener(

@@ -22,6 +22,10 @@
 //                       with what the service worker then keeps for offline
 //                       (all the server sent, headers included); beside it
 //                       the sizes of the one-file pages
+//   web-screen-share    the least, over a table of desktop, laptop, tablet
+//                       and phone windows, of the screen's width over the
+//                       width of the largest box of the screen's shape that
+//                       fits the window; each window's beside it
 // and the figures measured against a bare page's floor (floor_figures.js):
 // web-prompt-cpu-over-bare, web-round-cpu-over-bare,
 // web-key-latency-round-ms and web-touch-latency-ms.
@@ -33,6 +37,7 @@ const path = require('path');
 const { startServer } = require('../../tools/serve_web.js');
 const { SiteDir, startBrowser, openPage, readScreen, waitForScreen } = require('../../tests/web/support/browser.js');
 const { Engines, chosenEngines } = require('../../tests/web/support/engines.js');
+const { ViewportTable, ScreenShareGoal, fitSettled, screenShare } = require('../../tests/web/support/screen_fit.js');
 const { measurePromptCpu, measureRoundCpu, measureKeyLatencyInRound, measureTouchLatency } = require('./floor_figures.js');
 
 const RoundSeconds = Number(process.env.WEB_BENCH_ROUND_SECONDS || 20);
@@ -193,6 +198,22 @@ function promptShown(page, timeout) {
     );
 }
 
+// The game's page as a first visit shows it in each window, the phones' and
+// the tablet's as touch screens with the page's controls.
+async function measureScreenShare(session) {
+    const shares = [];
+    for (const { name, viewport } of ViewportTable) {
+        const tab = await openPage(session, 'index.html', { viewport });
+        await waitForScreen(tab, promptWaiting, 'the prompt');
+        await fitSettled(tab);
+        shares.push({ name, share: (await screenShare(tab)).share });
+        await tab.close();
+    }
+    const least = Math.min(...shares.map(({ share }) => share));
+    report('web-screen-share', least.toFixed(3),
+        `at least ${ScreenShareGoal}; ` + shares.map(({ name, share }) => `${name} ${share.toFixed(3)}`).join(', '));
+}
+
 // The page's clock starts at the navigation; the prompt's frame is the last
 // drawn before the first key.
 async function measureFirstScreen(session) {
@@ -267,6 +288,7 @@ async function main() {
             ['web-round-script', measureRoundScript],
             ['web-first-screen-ms', measureFirstScreen],
             ['web-size-kb', measureFirstVisit],
+            ['web-screen-share', measureScreenShare],
         ])
             if (measured(name)) await measure(session);
     } finally {

@@ -49,11 +49,14 @@ function terminalPrintout() {
 }
 
 // The paper's lines of a \u2551 in the frame's column, the character's box on
-// each, and the paper's place, in the window's coordinates: the window shows
-// the paper whole without scrolling, and the screenshots are of the window.
+// each, and the paper's place, in the window's coordinates: the paper, below
+// the screen, is scrolled into the window whole, and the screenshots are of
+// the window.
 function frameColumn() {
     const paper = document.getElementById('printer-paper');
-    if (window.scrollY !== 0 || paper.getBoundingClientRect().bottom > window.innerHeight) throw new Error('the paper is not in the window');
+    paper.scrollIntoView({ block: 'end' });
+    const { top, bottom } = paper.getBoundingClientRect();
+    if (top < 0 || bottom > window.innerHeight) throw new Error('the paper is not in the window');
     const text = paper.querySelector('.printer-page').firstChild;
     const boxes = [];
     let start = 0;
@@ -233,6 +236,8 @@ forEachEngine(({ engine, shared, test }) => {
         await printCard(page);
         await waitFor(page, 'the paper\'s font', () => [...document.fonts].some((face) => face.family === 'CrawlyPaper' && face.status === 'loaded'));
         const { boxes, place } = await page.evaluate(frameColumn);
+        // The window drawn where it was scrolled to.
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))));
         const shown = boxes.filter((box) => box.top >= place.top && box.top + box.height <= place.top + place.height);
         assert.ok(shown.length >= 5, `${shown.length} lines of the frame on the paper`);
         for (const box of shown) assert.equal(box.height, shown[0].height, 'every line the same height');

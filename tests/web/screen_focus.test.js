@@ -7,7 +7,8 @@
 // for the row of keys. The page says how.
 
 const assert = require('node:assert/strict');
-const { forEachEngine, openPage, openProbe, waitFor, waitForScreen, clickOn } = require('./support/browser.js');
+const { forEachEngine, openPage, openProbe, waitFor, waitForScreen } = require('./support/browser.js');
+const { showControls } = require('./support/touch.js');
 const { keyShown, countShown } = require('./support/key_table.js');
 
 forEachEngine(({ shared, test }) => {
@@ -51,7 +52,7 @@ forEachEngine(({ shared, test }) => {
 
     test('from the text box that types to the cards F9 leaves for the row of keys, and the page says how keys and layouts go', async () => {
         const page = await openPage(shared.session, 'record-card.html');
-        await clickOn(page, '#touch-controls');
+        await showControls(page);
         await waitFor(page, 'the text box', () => !document.getElementById('controls').hidden);
         await page.evaluate(() => document.getElementById('type-box').focus());
         await page.press('F9');

@@ -7,7 +7,8 @@
 // bugs' moves; and the pages audited by axe-core.
 
 const assert = require('node:assert/strict');
-const { forEachEngine, openPage, waitFor, waitForScreen, pressKeys, clickOn } = require('./support/browser.js');
+const { forEachEngine, openPage, waitFor, waitForScreen, pressKeys } = require('./support/browser.js');
+const { showControls } = require('./support/touch.js');
 const { TitleScreen, titleShown, roundShown } = require('./support/game_checks.js');
 const { Drawing, accessibleLines, waitForLines, announcementCount, nextAnnouncement, seriousFindings } = require('./support/reading.js');
 
@@ -172,7 +173,7 @@ forEachEngine(({ engine, shared, test }) => {
         test(`axe-core finds nothing serious or critical on ${address}, with and without the on-screen controls and ${last}`, async () => {
             const page = await openPage(shared.session, address);
             assert.deepEqual(await seriousFindings(page), [], 'the page as it opens');
-            await clickOn(page, '#touch-controls');
+            await showControls(page);
             await waitFor(page, 'the controls', () => !document.getElementById('controls').hidden);
             assert.deepEqual(await seriousFindings(page), [], 'with the on-screen controls');
             await page.evaluate(() => document.getElementById('screen').focus());

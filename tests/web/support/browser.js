@@ -80,6 +80,12 @@ const Needs = {
     touch: { has: (engine) => engine.touch, why: 'its driver gives touch actions to the page as a mouse\'s' },
     phone: { has: (engine) => engine.phone, why: 'its driver cannot make a phone\'s small touch screen' },
     chromium: { has: (engine) => engine.id === 'chromium', why: 'it needs Chromium\'s own protocol' },
+    ratios: { has: (engine) => engine.ratios, why: 'its browser cannot be started as on a display of another pixel ratio' },
+    keyboardLock: { has: (engine) => engine.id === 'chromium', why: 'it has no keyboard lock for a fullscreen page' },
+    pointerPerPage: {
+        has: (engine) => engine.id === 'chromium',
+        why: 'its pointer, a touch screen\'s or a mouse\'s, is the same for all its pages',
+    },
     historyKeys: { has: (engine) => engine.id !== 'webkit', why: 'its MiniBrowser has no keys for the history' },
 };
 
