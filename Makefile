@@ -11,12 +11,12 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRAWLY_WERROR=$(CRAWLY_WERROR
 # The Debian packages each target needs (tools/check_deps.sh installs what
 # is missing; NO_INSTALL=1 only names it).
 CHECK_DEPS = @tools/check_deps.sh
-# Playing and installing build the game alone, without what only the tests
-# and the benchmarks need.
+# Playing and installing leave out what only the tests and the benchmarks
+# need.
 GAME_ONLY = -DCRAWLY_TESTS=OFF -DCRAWLY_BENCH=OFF
 EVERYTHING = -DCRAWLY_TESTS=ON -DCRAWLY_BENCH=ON
 
-.PHONY: all build game play install uninstall test bench asan-test fuzz check-deps clean web serve web-test-tools test-web bench-web
+.PHONY: all build game play install install-toolkit install-web uninstall uninstall-web test bench asan-test fuzz check-deps clean web serve web-test-tools test-web bench-web
 
 all: build
 
@@ -39,11 +39,21 @@ game:
 play: game
 	@$(BUILD_DIR)/crawlywobblers
 
-# The stripped game and its manual page under $(DESTDIR)$(PREFIX); uninstall
-# removes exactly what install wrote, and the folders it made.
+# The stripped game and its manual page, and the toolkit as a package for
+# other programs (its libraries, headers, CMake and pkg-config files and
+# make-help: docs/toolkit.md), under $(DESTDIR)$(PREFIX); install-toolkit
+# installs the toolkit alone. uninstall removes exactly what they wrote and
+# still finds there unchanged, and the folders they made.
 PREFIX ?= /usr/local
 install: game
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target toolkit_package
 	@DESTDIR="$(DESTDIR)" tools/install.sh install $(BUILD_DIR) "$(PREFIX)"
+
+install-toolkit:
+	$(CHECK_DEPS) game
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(GAME_ONLY) >/dev/null
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target toolkit_package
+	@DESTDIR="$(DESTDIR)" tools/install.sh install $(BUILD_DIR) "$(PREFIX)" toolkit
 
 uninstall:
 	@tools/install.sh uninstall $(BUILD_DIR)
@@ -86,6 +96,16 @@ web:
 	    -DCRAWLY_SITE_DIR=$(abspath $(WEB_DIR)) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_DIR)/cmake -j$(JOBS)
 
+# The toolkit's Emscripten build as a package for programs of one's own on a
+# page, in a prefix of its own (its libraries are WebAssembly):
+# $(DESTDIR)$(WEB_PREFIX). uninstall-web removes it again.
+WEB_PREFIX ?= $(PREFIX)/screenkit-web
+install-web: web
+	@DESTDIR="$(DESTDIR)" tools/install.sh install $(WEB_DIR)/cmake "$(WEB_PREFIX)" toolkit
+
+uninstall-web:
+	@tools/install.sh uninstall $(WEB_DIR)/cmake
+
 # Serves WEB_DIR on 127.0.0.1 at PORT (default 8080, or the next free one).
 PORT ?=
 serve: web
@@ -104,7 +124,7 @@ web-test-tools: web
 	$(CHECK_DEPS) game tests browser
 	@command -v npm >/dev/null || { echo "The browser tests need npm, which comes with Node.js." >&2; exit 1; }
 	@mkdir -p $(WEB_NODE_DIR)
-	@cmp -s tests/web/package.json $(WEB_NODE_DIR)/package.json && [ -d $(WEB_NODE_DIR)/node_modules/puppeteer-core ] || \
+	@cmp -s tests/web/package.json $(WEB_NODE_DIR)/package.json && [ -d $(WEB_NODE_DIR)/node_modules/puppeteer-core ] && [ -d $(WEB_NODE_DIR)/node_modules/axe-core ] || \
 	    { cp tests/web/package.json $(WEB_NODE_DIR)/package.json && \
 	      cd $(WEB_NODE_DIR) && npm install --no-package-lock --no-audit --no-fund --loglevel=error; }
 	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(EVERYTHING) >/dev/null
@@ -117,9 +137,11 @@ WEB_TEST_FILES ?= 3
 test-web: web-test-tools
 	$(WEB_TEST_ENV) node --test --test-concurrency=$(WEB_TEST_FILES) tests/web/
 
-# The web figures, the round's in each engine; WEB_BENCH_ROUND_SECONDS and
-# WEB_BENCH_IDLE_SECONDS set how long the round and the idle prompt are
-# measured (20 and 10).
+# The web figures, the round's in each engine; WEB_BENCH_ROUND_SECONDS sets
+# how long the round is measured (20), WEB_BENCH_CPU_WINDOWS and
+# WEB_BENCH_CPU_SECONDS how many windows of how many seconds the CPU figures
+# measure the game's page and its bare floor in turn (6 and 5), and
+# WEB_BENCH_FIGURES (names, comma-separated) measures only those figures.
 bench-web: web-test-tools
 	@$(WEB_TEST_ENV) node bench/web/web_bench.js
 

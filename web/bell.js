@@ -1,12 +1,13 @@
-// The PC speaker's beep, a short square wave. A bell that rings while the
-// last beep still sounds is part of it, as on the speaker: however many bells
-// come at once, one tone sounds at a time.
+// The PC speaker's beep, a short square wave, unless the page's sound is
+// off. A bell that rings while the last beep still sounds is part of it, as
+// on the speaker: however many bells come at once, one tone sounds at a time.
 
 const ToneHz = 800;
 const ToneSeconds = 0.12;
 const ToneVolume = 0.05;
 
-export function createBell() {
+// soundOn() tells whether the bell is to be heard.
+export function createBell(soundOn) {
     const stats = { rung: 0, tones: 0 };
     let audio = null;
     let soundingUntilMs = -Infinity;
@@ -14,6 +15,7 @@ export function createBell() {
         stats,
         ring() {
             stats.rung++;
+            if (!soundOn()) return;
             try {
                 if (performance.now() < soundingUntilMs) return;
                 // A context made before the page had a key or a touch waits

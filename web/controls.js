@@ -17,7 +17,8 @@ import { makeTypeBox } from './type_box.js';
 // touch-action and user-select, and no compatibility mouse events after the
 // pointer's), while the browser need not wait for the page before it handles
 // a touch. A button activated without a pointer (the keyboard, a screen
-// reader) gives its key once. A label "Wall (Enter)" shows as its two words.
+// reader) gives its key once. A label "Wall (Enter)" shows as its two words,
+// the second small.
 function makeButton([name, label, shown], { heldKeys, give }) {
     const button = document.createElement('button');
     button.type = 'button';
@@ -25,9 +26,11 @@ function makeButton([name, label, shown], { heldKeys, give }) {
     button.dataset.key = name;
     button.setAttribute('aria-label', label);
     const words = /^(.*) \((.*)\)$/.exec(label);
+    // The second word keeps its brackets, so that the button's text is its
+    // label, as screen readers and speech control name it.
     if (shown === undefined && words) {
-        button.append(words[1], document.createElement('small'));
-        button.lastChild.textContent = words[2];
+        button.append(words[1], ' ', document.createElement('small'));
+        button.lastChild.textContent = '(' + words[2] + ')';
     } else {
         button.textContent = shown === undefined ? label : shown;
     }
@@ -55,8 +58,10 @@ function makeButton([name, label, shown], { heldKeys, give }) {
 // a key name by button number; setShown, when the program has more than one
 // set, names the program's export that tells which ({ export, sets }: the
 // export's answer indexes sets). ask(name) calls the program's export name.
-// door, typing: the page's createKeyDoor and createTypingFeed.
-export function createControls({ data, door, typing, ask, elements }) {
+// door, typing: the page's createKeyDoor and createTypingFeed; shownAtStart
+// whether the controls show at first, and remember(shown) keeps the switch's
+// choice.
+export function createControls({ data, door, typing, ask, elements, shownAtStart, remember }) {
     const { play, controls, canvas, toggle, gamepadLine } = elements;
 
     // What tests may replace: the clock of the repeat and where gamepads are
@@ -135,14 +140,15 @@ export function createControls({ data, door, typing, ask, elements }) {
     canvas.addEventListener('screendrawn', followProgram);
     canvas.addEventListener('programend', followProgram);
 
-    // Shown on a touch screen, and by the switch for anyone else.
-    toggle.checked = matchMedia('(pointer: coarse)').matches;
+    // Shown as the switch was left.
+    toggle.checked = shownAtStart;
     const showControls = () => {
         controls.hidden = !toggle.checked;
         play.classList.toggle('with-controls', toggle.checked);
         if (!toggle.checked) heldKeys.releaseAll('pointer');
     };
     toggle.addEventListener('change', () => {
+        remember(toggle.checked);
         showControls();
         canvas.focus();
     });
@@ -185,6 +191,9 @@ export function createControls({ data, door, typing, ask, elements }) {
         mode: () => mode,
         // The keys held down now, by finger, mouse or gamepad.
         held: () => heldKeys.held(),
+        // Whether the page listens for gamepads yet: from the first key,
+        // click or touch.
+        gamepadsListened: () => gamepads.listening(),
         give,
     };
 }

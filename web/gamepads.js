@@ -4,6 +4,14 @@
 // frame while one is connected; a button's key is the one of what the
 // program was doing when it went down. While one is connected the page says
 // what its buttons do.
+//
+// A browser shows a page a gamepad only once the page listens for gamepads
+// and a button of it is pressed, and for as long as any page listens it reads
+// every input device many times a second, which costs as much as the page's
+// whole idle screen. So the page listens from the player's first key, click
+// or touch on it: before that nothing says a gamepad is there, and a program
+// is not played before the player has given it a key. A gamepad pressed
+// earlier is seen at its first press after that.
 
 // The names of the buttons, and of the stick's parts: its two axes' ends.
 export const PadButtonNames = {
@@ -73,8 +81,23 @@ export function watchGamepads({ heldKeys, pads, buttons, labelOf, line }) {
     const watch = () => {
         if (!reading) read();
     };
-    window.addEventListener('gamepadconnected', watch);
-    window.addEventListener('gamepaddisconnected', watch);
-    // What the program does has changed, and with it what the buttons give.
-    return { showKeys };
+    let listening = false;
+    const FirstInput = ['keydown', 'pointerdown'];
+    function listen() {
+        if (listening) return;
+        listening = true;
+        for (const type of FirstInput) window.removeEventListener(type, listen, true);
+        window.addEventListener('gamepadconnected', watch);
+        window.addEventListener('gamepaddisconnected', watch);
+        // A gamepad the browser already shows the page.
+        watch();
+    }
+    if (navigator.userActivation && navigator.userActivation.hasBeenActive) listen();
+    else for (const type of FirstInput) window.addEventListener(type, listen, true);
+    return {
+        // What the program does has changed, and with it what the buttons give.
+        showKeys,
+        // Whether the page listens for gamepads yet.
+        listening: () => listening,
+    };
 }

@@ -2,6 +2,8 @@
 // program, from the program's own list of the keys it reads (keys.js), and
 // that every other key is the browser's.
 
+import { WayOutKey } from './screen_focus.js';
+
 const Shown = { Up: '↑', Down: '↓', Left: '←', Right: '→', Escape: 'Esc', Backspace: '⌫ Backspace' };
 
 // "Ctrl-Left" as <kbd>Ctrl</kbd>+<kbd>←</kbd>.
@@ -20,8 +22,8 @@ function keyElements(name) {
 export function listKeysRead(line, reads) {
     line.replaceChildren();
     if (reads.every) {
-        line.append('The screen keeps every key for the program but Ctrl with a letter other than C, F11, F12 and ' +
-            'the system keys, which stay the browser\'s.');
+        line.append('The screen keeps every key for the program but ' + WayOutKey + ', which leaves it, and Ctrl with a letter ' +
+            'other than C, F11, F12 and the system keys, which stay the browser\'s.');
         return;
     }
     line.append('The screen keeps these keys for the program: ');

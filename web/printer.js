@@ -1,16 +1,19 @@
 // The printer's paper: the panel below the screen shows the bytes as
-// printed, as text in the code page's glyphs, a new sheet at every form feed.
+// printed, as text in the code page's glyphs, a new sheet at every form feed,
+// set in the PC's own font at its cell's size, so that the frames' lines
+// join from line to line as on the screen.
 // The bytes are kept as printed, to be saved exactly so, in one buffer that
 // grows by doubling; the paper shows what came since the last frame, added
 // to its last sheet at the next animation frame, so a printout that comes a
 // character at a time costs one small change a frame, however many
-// printouts came before it.
+// printouts came before it. The printout can also be saved as UTF-8 text.
 
 import { createWorkMeter } from './work_meter.js';
 
 const FormFeed = 12;
 const LineFeed = 10;
 const CarriageReturn = 13;
+const PaperFamily = 'CrawlyPaper';
 const FirstCapacity = 4096;
 // The most bytes the paper takes in one frame; the rest follow a frame later.
 const BytesPerFrame = 65536;
@@ -42,8 +45,21 @@ function readSheets(bytes, from, to, texts, open, sheet) {
     return open;
 }
 
-// glyphTexts() gives the glyphs' texts by code.
-export function createPrinter({ panel, caption, paper, saveButton, glyphTexts }) {
+// Every byte as its glyph, one character a byte, but the line ends and form
+// feeds, which stay what they are: the text has the printout's own CR LF
+// lines and its sheets.
+function printoutText(bytes, texts) {
+    let text = '';
+    for (const byte of bytes) {
+        const control = byte === CarriageReturn || byte === LineFeed || byte === FormFeed;
+        text += control ? String.fromCharCode(byte) : texts[byte];
+    }
+    return text;
+}
+
+// glyphTexts() gives the glyphs' texts by code; paperFont() the bytes of the
+// font the paper is set in, or a promise of them.
+export function createPrinter({ panel, caption, paper, saveButton, saveTextButton, glyphTexts, paperFont }) {
     let name = '';
     let bytes = new Uint8Array(FirstCapacity);
     let length = 0;
@@ -51,6 +67,7 @@ export function createPrinter({ panel, caption, paper, saveButton, glyphTexts })
     let sheetOpen = false;
     let lastSheet = null;
     let frameRequested = false;
+    let fontRequested = false;
     const work = createWorkMeter();
 
     const printedBytes = () => bytes.subarray(0, length);
@@ -67,6 +84,16 @@ export function createPrinter({ panel, caption, paper, saveButton, glyphTexts })
             if (text !== '') lastSheet.appendData(text);
         },
     };
+
+    // The paper shows in the browser's monospace font until its own has come.
+    function loadPaperFont() {
+        if (fontRequested) return;
+        fontRequested = true;
+        Promise.resolve(paperFont())
+            .then((fontBytes) => new FontFace(PaperFamily, fontBytes).load())
+            .then((face) => document.fonts.add(face))
+            .catch(() => {});
+    }
 
     function showPaper() {
         frameRequested = false;
@@ -85,16 +112,21 @@ export function createPrinter({ panel, caption, paper, saveButton, glyphTexts })
         requestAnimationFrame(showPaper);
     }
 
-    function save() {
+    const fileName = () => name.replace(/^.*[\\/]/, '') || 'LPT1.prn';
+
+    function save(contents, type, savedName) {
         const link = document.createElement('a');
-        link.href = URL.createObjectURL(new Blob([printedBytes()], { type: 'application/octet-stream' }));
-        link.download = name.replace(/^.*[\\/]/, '') || 'LPT1.prn';
+        link.href = URL.createObjectURL(new Blob([contents], { type }));
+        link.download = savedName;
         document.body.appendChild(link);
         link.click();
         link.remove();
         setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     }
-    saveButton.addEventListener('click', save);
+    saveButton.addEventListener('click', () => save(printedBytes(), 'application/octet-stream', fileName()));
+    // A Blob made of a string holds its UTF-8.
+    saveTextButton.addEventListener('click', () =>
+        save(printoutText(printedBytes(), glyphTexts()), 'text/plain;charset=utf-8', fileName().replace(/\.[^.]*$/, '') + '.utf-8.txt'));
 
     return {
         open(printerName) {
@@ -112,6 +144,7 @@ export function createPrinter({ panel, caption, paper, saveButton, glyphTexts })
             }
             bytes.set(piece, length);
             length += piece.length;
+            loadPaperFont();
             requestFrame();
         },
         // What was printed: the printer's name, how many bytes, and the

@@ -4,6 +4,8 @@
 // over the canvas, as the adapter laid it over the text. Each frame drawn with
 // a change is a "screendrawn" event on the canvas.
 
+import { createChangedCells } from './changed_cells.js';
+
 const Rgb = (value) => (0xff000000 | ((value & 0xff) << 16) | (value & 0xff00) | ((value >> 16) & 0xff)) >>> 0;
 
 // The VGA's own values of the sixteen PC colours.
@@ -26,22 +28,22 @@ const BlinkFrames = 16;
 
 const CssColour = (pixel) => '#' + ((pixel & 0xff) * 65536 + (pixel & 0xff00) + ((pixel >> 16) & 0xff)).toString(16).padStart(6, '0');
 
-// facts: the host's screen shape and attribute bits; glyphs: buildGlyphs's;
-// stats: where the frames drawn are counted.
-export function createScreen({ canvas, cursorLayer, display, monochrome, facts, glyphs, stats }) {
+// display: one of display.js's; facts: the host's screen shape and attribute
+// bits; glyphs: buildGlyphs's for the display; stats: where the frames drawn
+// are counted.
+export function createScreen({ canvas, cursorLayer, display, facts, glyphs, stats }) {
     const { columns, rows, screenBytes, bytesPerCell } = facts;
     const bits = facts.attribute;
-    const { cellWidth, cellHeight } = display;
-    const width = columns * cellWidth;
-    const height = rows * cellHeight;
-    const cursorHalfMs = (1000 * CursorFrames) / display.refreshHz;
-    const blinkHalfMs = (1000 * BlinkFrames) / display.refreshHz;
-
-    canvas.width = width;
-    canvas.height = height;
-    const context = canvas.getContext('2d', { alpha: false });
-    const image = context.createImageData(width, height);
-    const pixels = new Uint32Array(image.data.buffer);
+    // What changes with the display: its cell, its glyphs, its rates and the
+    // canvas's pixels.
+    const shown = {};
+    let cellWidth = 0;
+    let cellHeight = 0;
+    let width = 0;
+    let context = null;
+    let image = null;
+    let pixels = null;
+    const changes = createChangedCells(columns, rows);
 
     const pending = new Uint8Array(screenBytes);
     const pendingCursor = { column: 1, row: 1, visible: false };
@@ -53,7 +55,28 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
     let frameRequested = false;
     let blinkTimer = 0;
     let cursorTimer = 0;
-    let scale = 1;
+    let redrawAll = false;
+    // After the program's end the last frame stays, without blinking.
+    let finished = false;
+    // Device pixels per screen pixel across and down, and per CSS pixel.
+    const scale = { x: 1, y: 1, ratio: 1 };
+
+    function useDisplay(nextDisplay, nextGlyphs) {
+        Object.assign(shown, {
+            display: nextDisplay,
+            glyphs: nextGlyphs,
+            cursorHalfMs: (1000 * CursorFrames) / nextDisplay.refreshHz,
+            blinkHalfMs: (1000 * BlinkFrames) / nextDisplay.refreshHz,
+        });
+        ({ cellWidth, cellHeight } = nextDisplay);
+        width = columns * cellWidth;
+        canvas.width = width;
+        canvas.height = rows * cellHeight;
+        context = canvas.getContext('2d', { alpha: false });
+        image = context.createImageData(width, rows * cellHeight);
+        pixels = new Uint32Array(image.data.buffer);
+    }
+    useDisplay(display, glyphs);
 
     const foregroundOf = (attribute) => attribute & bits.foreground;
     const backgroundOf = (attribute) => (attribute & bits.background) >> bits.backgroundShift;
@@ -62,7 +85,7 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
     // as the MDA shows them: black on light grey is reverse, black foreground
     // is blank, foreground 1 is underlined, the intense bit is intense.
     function cellLook(attribute) {
-        if (!monochrome) return [VgaPalette[foregroundOf(attribute)], VgaPalette[backgroundOf(attribute)], false];
+        if (!shown.display.monochrome) return [VgaPalette[foregroundOf(attribute)], VgaPalette[backgroundOf(attribute)], false];
         const foreground = foregroundOf(attribute) & ~bits.intense;
         const background = backgroundOf(attribute);
         if (foreground === Black && background === LightGrey) return [MonoBlack, MonoNormal, false];
@@ -85,7 +108,7 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
             const pixel = (top + line) * width + left;
             const bit = glyph + line * cellWidth;
             for (let column = 0; column < cellWidth; column++) {
-                const lit = glyphs.bits[bit + column] === 1 || underline;
+                const lit = shown.glyphs.bits[bit + column] === 1 || underline;
                 pixels[pixel + column] = lit ? shownInk : paper;
             }
         }
@@ -100,26 +123,34 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
 
     function blinkCursor() {
         const now = performance.now();
+        const { cursorHalfMs } = shown;
         showCursor(Math.floor(now / cursorHalfMs) % 2 === 0);
         const next = (Math.floor(now / cursorHalfMs) + 1) * cursorHalfMs;
         cursorTimer = setTimeout(blinkCursor, next - now + 1);
     }
 
+    // The layer's edges on the device pixels where the canvas's pixels at
+    // those edges begin.
+    const cssX = (pixel) => Math.round(pixel * scale.x) / scale.ratio + 'px';
+    const cssY = (pixel) => Math.round(pixel * scale.y) / scale.ratio + 'px';
+
     // Blinking the cursor redraws nothing below it.
     function placeCursor() {
         const { column, row, visible } = pendingCursor;
         const [ink] = cellLook(attributeAt(pending, cursorCell()));
-        const lines = display.cursorLines;
+        const [first, last] = shown.display.cursorLines;
+        const left = (column - 1) * cellWidth;
+        const top = (row - 1) * cellHeight;
         Object.assign(cursorLayer.style, {
-            left: (column - 1) * cellWidth * scale + 'px',
-            top: ((row - 1) * cellHeight + lines[0]) * scale + 'px',
-            width: cellWidth * scale + 'px',
-            height: (lines[1] - lines[0] + 1) * scale + 'px',
+            left: cssX(left),
+            top: cssY(top + first),
+            width: `calc(${cssX(left + cellWidth)} - ${cssX(left)})`,
+            height: `calc(${cssY(top + last + 1)} - ${cssY(top + first)})`,
             background: CssColour(ink),
         });
         clearTimeout(cursorTimer);
         cursorTimer = 0;
-        if (visible) blinkCursor();
+        if (visible && !finished) blinkCursor();
         else showCursor(false);
     }
 
@@ -127,52 +158,54 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
     function scheduleBlink(now, blinking) {
         clearTimeout(blinkTimer);
         blinkTimer = 0;
-        if (!blinking) return;
+        if (!blinking || finished) return;
+        const { blinkHalfMs } = shown;
         const next = (Math.floor(now / blinkHalfMs) + 1) * blinkHalfMs;
         blinkTimer = setTimeout(requestFrame, next - now + 1);
     }
 
     // Draws every cell whose bytes or blink phase changed since the last
-    // frame, and sends only the rows around them to the canvas.
+    // frame, and puts only those cells to the canvas.
     function draw() {
         frameRequested = false;
         const now = performance.now();
-        const blinkOn = Math.floor(now / blinkHalfMs) % 2 === 0;
-        let first = columns * rows;
-        let last = -1;
+        const blinkOn = Math.floor(now / shown.blinkHalfMs) % 2 === 0;
+        const everyCell = !drawnValid || redrawAll;
+        let cellsChanged = 0;
         let blinking = false;
         for (let index = 0; index < columns * rows; index++) {
             const attribute = attributeAt(pending, index);
             if (attribute & bits.blink) blinking = true;
             const changed =
-                !drawnValid ||
+                everyCell ||
                 pending[index * bytesPerCell] !== drawn[index * bytesPerCell] ||
                 attribute !== attributeAt(drawn, index) ||
                 (attribute & bits.blink && blinkOn !== drawnBlinkOn);
             if (!changed) continue;
             drawCell(index, blinkOn);
-            if (index < first) first = index;
-            last = index;
+            changes.mark(index);
+            cellsChanged++;
             stats.cellsDrawn++;
         }
         const cursorMoved =
-            !drawnValid ||
+            everyCell ||
             ['column', 'row', 'visible'].some((key) => pendingCursor[key] !== drawnCursor[key]) ||
             attributeAt(pending, cursorCell()) !== attributeAt(drawn, cursorCell());
         drawn.set(pending);
         drawnValid = true;
+        redrawAll = false;
         drawnBlinkOn = blinkOn;
         changePending = false;
         if (cursorMoved) {
             Object.assign(drawnCursor, pendingCursor);
             placeCursor();
         }
-        if (last >= 0) {
-            const top = Math.floor(first / columns) * cellHeight;
-            const bottom = (Math.floor(last / columns) + 1) * cellHeight;
-            context.putImageData(image, 0, 0, 0, top, width, bottom - top);
+        for (const box of changes.take()) {
+            context.putImageData(image, 0, 0, box.column * cellWidth, box.row * cellHeight, box.columns * cellWidth, box.rows * cellHeight);
+            stats.rectanglesPut++;
+            stats.cellsPut += box.columns * box.rows;
         }
-        if (last >= 0 || cursorMoved) {
+        if (cellsChanged > 0 || cursorMoved) {
             stats.frames++;
             stats.lastDrawMs = performance.now();
             canvas.dispatchEvent(new Event('screendrawn'));
@@ -189,29 +222,48 @@ export function createScreen({ canvas, cursorLayer, display, monochrome, facts, 
     }
 
     return {
-        width,
-        height,
-        // A frame from the host: drawn at the next animation frame.
-        present(cells, column, row, visible) {
+        // The canvas's pixels across and down.
+        get width() {
+            return width;
+        },
+        get height() {
+            return rows * cellHeight;
+        },
+        // A frame from the host: drawn at the next animation frame, or at
+        // once when atFrame says the page is in one, before its drawing.
+        present(cells, column, row, visible, atFrame = false) {
             pending.set(cells);
             Object.assign(pendingCursor, { column, row, visible });
             changePending = true;
             stats.presents++;
-            requestFrame();
+            if (atFrame && !frameRequested) draw();
+            else requestFrame();
         },
         changePending: () => changePending,
         // The last frame at once, and nothing more: the program has ended.
         finish() {
             if (changePending) draw();
+            finished = true;
             clearTimeout(blinkTimer);
             clearTimeout(cursorTimer);
             showCursor(false);
         },
-        // The CSS pixels a screen pixel takes, for the cursor layer.
-        setScale(cssPixels) {
-            scale = cssPixels;
+        // The device pixels a screen pixel takes across and down, and the
+        // device pixels per CSS pixel, for the cursor layer.
+        setScale({ x, y, ratio }) {
+            Object.assign(scale, { x, y, ratio });
             if (drawnValid) placeCursor();
         },
+        // Another display for the same cells: every cell is drawn again in
+        // its glyphs and colours at the next frame.
+        setDisplay(nextDisplay, nextGlyphs) {
+            useDisplay(nextDisplay, nextGlyphs);
+            if (!drawnValid && !changePending) return;
+            redrawAll = true;
+            requestFrame();
+        },
+        // What the canvas shows, without copying: the caller reads it at once.
+        view: () => ({ cells: drawn, cursor: drawnCursor }),
         // What the canvas shows: the cells as bytes, and the cursor.
         shown: () => ({ cells: Array.from(drawn), cursor: Object.assign({}, drawnCursor), valid: drawnValid }),
         phases: () => ({ blinkOn: drawnBlinkOn, cursorOn: drawnCursor.on }),

@@ -6,35 +6,46 @@
 //   web-frames          frames drawn a second during that round, and how many
 //                       of them changed nothing; beside it, how many animation
 //                       frames the engine gave the page a second, since it
-//                       draws at most one a frame
+//                       draws at most one a frame, and how many frames the
+//                       host handed over a second: at most one a frame too
 // In headless Chromium, whose own protocol measures them:
 //   web-key-latency-ms  from a key event at the prompt to the canvas drawn
 //                       with its effect, the median
-//   web-touch-latency-ms  from a touch-start on the direction pad in a round,
-//                       on a phone-sized touch screen, to the canvas drawn
-//                       with the cursor moved, the median; beside it, the
-//                       same from when the page gets the touch, and how late
-//                       a page that does nothing but animate gets its
-//                       touches: the browser holds them back to its frames
-//   web-idle-cpu        the page's script time over wall time while the prompt
-//                       waits for a key
-//   web-size-kb         what a first visit to the game's page transfers
-// Run by make bench-web.
+//   web-round-script    the page's script time over wall time in a 24-bug
+//                       round, and beside it the share of the screen's text
+//                       copy and its announcements
+//   web-first-screen-ms from navigation to the game's prompt on the screen,
+//                       under the Fast 3G profile (1.6 Mbps down, 750 kbps
+//                       up, 150 ms latency), with an empty cache, the median
+//                       of three visits
+//   web-size-kb         what a first visit to the game's page transfers,
+//                       with what the service worker then keeps for offline
+//                       (all the server sent, headers included); beside it
+//                       the sizes of the one-file pages
+//   web-screen-share    the least, over a table of desktop, laptop, tablet
+//                       and phone windows, of the screen's width over the
+//                       width of the largest box of the screen's shape that
+//                       fits the window; each window's beside it
+// and the figures measured against a bare page's floor (floor_figures.js):
+// web-prompt-cpu-over-bare, web-round-cpu-over-bare,
+// web-key-latency-round-ms and web-touch-latency-ms.
+// Run by make bench-web; WEB_BENCH_FIGURES names the figures to measure (all
+// by default), by the names they print without the engine.
 
+const fs = require('fs');
 const path = require('path');
-const { startBrowser, openPage, readScreen, waitFor, waitForScreen, middleOf } = require('../../tests/web/support/browser.js');
+const { startServer } = require('../../tools/serve_web.js');
+const { SiteDir, startBrowser, openPage, readScreen, waitForScreen } = require('../../tests/web/support/browser.js');
 const { Engines, chosenEngines } = require('../../tests/web/support/engines.js');
-const { phoneViewport, openOnPhone } = require('../../tests/web/support/touch.js');
+const { ViewportTable, ScreenShareGoal, fitSettled, screenShare } = require('../../tests/web/support/screen_fit.js');
+const { measurePromptCpu, measureRoundCpu, measureKeyLatencyInRound, measureTouchLatency } = require('./floor_figures.js');
 
 const RoundSeconds = Number(process.env.WEB_BENCH_ROUND_SECONDS || 20);
-const IdleSeconds = Number(process.env.WEB_BENCH_IDLE_SECONDS || 10);
 const LatencyKeys = 60;
 const FrameMs = 1000 / 60;
 
 const AnswerColumn = 56;
 const PromptRow = 23;
-const CursorColumn = 40;
-const CursorRow = 12;
 
 function report(name, value, goal) {
     console.log(`${name}: ${value} (goal: ${goal})`);
@@ -76,6 +87,7 @@ async function measureRound(session) {
             askedMs: window.crawly.call('WebGameAskedPauseMs'),
             frames: window.crawly.stats.frames,
             idleFrames: window.crawly.stats.framesWithoutChange,
+            presents: window.crawly.stats.presents,
             engineFrames: window.engineFrames,
         }));
     const first = await sample();
@@ -91,7 +103,8 @@ async function measureRound(session) {
         'web-frames' + engine,
         ((last.frames - first.frames) / (wallMs / 1000)).toFixed(1),
         `at least 55 a second, none without a change; ${last.idleFrames - first.idleFrames} drawn without one; ` +
-            `the engine gave ${((last.engineFrames - first.engineFrames) / (wallMs / 1000)).toFixed(1)} animation frames a second`,
+            `the engine gave ${((last.engineFrames - first.engineFrames) / (wallMs / 1000)).toFixed(1)} animation frames a second, ` +
+            `the host handed over ${((last.presents - first.presents) / (wallMs / 1000)).toFixed(1)} frames a second`,
     );
 }
 
@@ -119,156 +132,165 @@ async function measureKeyLatency(session) {
     report('web-key-latency-ms', median(latencies).toFixed(1), `at most one animation frame, ${FrameMs.toFixed(1)} ms, median`);
 }
 
-// The touches are on a phone-sized page, the repeat's clock scripted so that
-// a slow touch never repeats. Each frame drawn notes when the cursor's
-// blinking block has moved.
-async function measureTouchLatency(session) {
-    const page = await openOnPhone(session, 'index.html');
-    await waitForScreen(page, promptWaiting, 'the prompt');
-    await page.type('1');
-    await page.press('Enter');
-    await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
-    const pad = {
-        Right: await middleOf(page, '#controls button[aria-label="Right"]'),
-        Left: await middleOf(page, '#controls button[aria-label="Left"]'),
-    };
-    await page.evaluate((row) => {
-        window.touches = [];
-        window.addEventListener('touchstart', (event) => window.touches.push({ atMs: event.timeStamp, gotMs: performance.now() }), true);
-        window.cursor = { column: 0, movedMs: 0 };
-        document.getElementById('screen').addEventListener('screendrawn', () => {
-            const cells = window.crawly.screen().cells;
-            for (let column = 1; column <= 80; column++) {
-                const offset = ((row - 1) * 80 + column - 1) * 2;
-                if (cells[offset] !== 0xdb || !(cells[offset + 1] & 0x80)) continue;
-                if (column !== window.cursor.column) window.cursor = { column, movedMs: window.crawly.stats.lastDrawMs };
-                return;
-            }
-        });
-    }, CursorRow);
-    const latencies = [];
-    const pageLatencies = [];
-    for (let touch = 0; touch < LatencyKeys; touch++) {
-        const right = touch % 2 === 0;
-        const { x, y } = pad[right ? 'Right' : 'Left'];
-        await page.tap(x, y);
-        await waitFor(page, 'the cursor moved', (column) => window.cursor.column === column, right ? CursorColumn + 1 : CursorColumn);
-        const { atMs, gotMs, movedMs } = await page.evaluate(() => ({ ...window.touches[window.touches.length - 1], movedMs: window.cursor.movedMs }));
-        latencies.push(movedMs - atMs);
-        pageLatencies.push(movedMs - gotMs);
-    }
-    await page.close();
-    const held = await touchHoldOfAnimatingPage(session);
-    report(
-        'web-touch-latency-ms',
-        median(latencies).toFixed(1),
-        `at most one animation frame, ${FrameMs.toFixed(1)} ms, median; from when the page gets the touch, ` +
-            `${median(pageLatencies).toFixed(1)}; a page that only animates gets its touches ${held.toFixed(1)} late`,
-    );
-}
-
-// A page of one button and a canvas redrawn every frame, nothing else: the
-// median of how long after a touch-start's own time the page gets it.
-async function touchHoldOfAnimatingPage(session) {
-    const tab = await session.newTab();
-    await tab.setViewport(phoneViewport());
-    const page = tab.page;
-    await page.setContent('<button style="width:200px;height:200px">x</button><canvas width="100" height="100"></canvas>');
-    await page.evaluate(() => {
-        window.touchHolds = [];
-        window.addEventListener('touchstart', (event) => window.touchHolds.push(performance.now() - event.timeStamp), true);
-        const pen = document.querySelector('canvas').getContext('2d');
-        let frames = 0;
-        const paint = () => {
-            pen.fillStyle = frames++ % 2 ? '#f00' : '#0f0';
-            pen.fillRect(0, 0, 100, 100);
-            requestAnimationFrame(paint);
-        };
-        requestAnimationFrame(paint);
-    });
-    for (let touch = 0; touch < LatencyKeys; touch++) {
-        await page.touchscreen.tap(100, 100);
-        await page.waitForFunction((count) => window.touchHolds.length === count, { timeout: 20000 }, touch + 1);
-    }
-    const holds = await page.evaluate(() => window.touchHolds);
-    await tab.close();
-    return median(holds);
-}
-
-async function rendererCpuSeconds(session) {
-    const client = await session.browser.target().createCDPSession();
-    const { processInfo } = await client.send('SystemInfo.getProcessInfo');
-    await client.detach();
-    return processInfo.filter((process) => process.type === 'renderer').reduce((sum, process) => sum + process.cpuTime, 0);
-}
-
-// The page's own work is its script: the program's WebAssembly and the page's
-// JavaScript. Showing the blinking cursor is the browser's, as a terminal's
-// cursor is the terminal's; its cost is given beside the figure.
-async function measureIdleCpu(session) {
+// A round's script is the program's WebAssembly and the page's JavaScript:
+// the drawing, the waits and the screen's text for assistive technology.
+async function measureRoundScript(session) {
     const tab = await openGame(session);
     const page = tab.page;
+    await tab.type('24');
+    await tab.press('Enter');
+    await waitForScreen(tab, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
     await pause(1000);
-    const scriptBefore = (await page.metrics()).ScriptDuration;
-    const rendererBefore = await rendererCpuSeconds(session);
-    const wallBefore = Date.now();
-    await pause(IdleSeconds * 1000);
-    const script = (await page.metrics()).ScriptDuration - scriptBefore;
-    const renderer = (await rendererCpuSeconds(session)) - rendererBefore;
-    const wall = (Date.now() - wallBefore) / 1000;
+    const sample = async () => ({
+        script: (await page.metrics()).ScriptDuration,
+        wall: Date.now() / 1000,
+        reading: await page.evaluate(() => window.crawly.stats.readingMs / 1000),
+    });
+    const first = await sample();
+    await pause(RoundSeconds * 1000);
+    const last = await sample();
     await tab.close();
+    const wall = last.wall - first.wall;
     report(
-        'web-idle-cpu',
-        (script / wall).toFixed(4),
-        `at most 0.002; the page's script; the renderer process in all, drawing the blinking cursor, ${(renderer / wall).toFixed(4)}`,
+        'web-round-script',
+        ((last.script - first.script) / wall).toFixed(4),
+        `as little as the round allows; the screen's text and its announcements ${((last.reading - first.reading) / wall).toFixed(4)} of it`,
     );
 }
 
-async function measureFirstVisit(session) {
+// The profile as DevTools gives it, throughputs in bytes a second.
+const Fast3g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const FirstScreenVisits = 3;
+
+// A first visit's page, on a server of the site of its own (with the service
+// worker, which the tests' server leaves out), in a browser context of its
+// own: no cache, no service worker yet; client is its DevTools session, the
+// network watched.
+async function firstVisitPage(session) {
+    const server = await startServer(SiteDir, 0);
     const context = await session.browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({ width: 1280, height: 1024 });
     const client = await page.createCDPSession();
     await client.send('Network.enable');
     await client.send('Network.setCacheDisabled', { cacheDisabled: true });
-    let bytes = 0;
-    const files = [];
-    const urls = new Map();
-    client.on('Network.responseReceived', (event) => urls.set(event.requestId, event.response.url));
-    client.on('Network.loadingFinished', (event) => {
-        bytes += event.encodedDataLength;
-        files.push(path.basename(urls.get(event.requestId) || '?'));
-    });
-    await page.goto(session.base + 'index.html');
-    await page.waitForFunction(
+    return {
+        page,
+        client,
+        server,
+        base: 'http://127.0.0.1:' + server.port + '/',
+        async close() {
+            await context.close();
+            await server.close();
+        },
+    };
+}
+
+function promptShown(page, timeout) {
+    return page.waitForFunction(
         (column, row) => {
             const screen = window.crawly && window.crawly.screen();
             return screen && screen.valid && screen.cursor.visible && screen.cursor.column === column && screen.cursor.row === row;
         },
-        { timeout: 20000 },
+        { timeout },
         AnswerColumn,
         PromptRow,
     );
-    await context.close();
-    report('web-size-kb', (bytes / 1024).toFixed(0), `at most 1500; ${files.sort().join(', ')}`);
 }
+
+// The game's page as a first visit shows it in each window, the phones' and
+// the tablet's as touch screens with the page's controls.
+async function measureScreenShare(session) {
+    const shares = [];
+    for (const { name, viewport } of ViewportTable) {
+        const tab = await openPage(session, 'index.html', { viewport });
+        await waitForScreen(tab, promptWaiting, 'the prompt');
+        await fitSettled(tab);
+        shares.push({ name, share: (await screenShare(tab)).share });
+        await tab.close();
+    }
+    const least = Math.min(...shares.map(({ share }) => share));
+    report('web-screen-share', least.toFixed(3),
+        `at least ${ScreenShareGoal}; ` + shares.map(({ name, share }) => `${name} ${share.toFixed(3)}`).join(', '));
+}
+
+// The page's clock starts at the navigation; the prompt's frame is the last
+// drawn before the first key.
+async function measureFirstScreen(session) {
+    const times = [];
+    for (let visit = 0; visit < FirstScreenVisits; visit++) {
+        const visitor = await firstVisitPage(session);
+        await visitor.client.send('Network.emulateNetworkConditions', Fast3g);
+        await visitor.page.goto(visitor.base + 'index.html');
+        await promptShown(visitor.page, 60000);
+        times.push(await visitor.page.evaluate(() => window.crawly.stats.lastDrawMs));
+        await visitor.close();
+    }
+    report('web-first-screen-ms', median(times).toFixed(0), `at most 2500; the visits ${times.map((time) => time.toFixed(0)).join(', ')}`);
+}
+
+// The visit ends once the service worker has kept the site: the cache holds
+// every file it lists.
+async function measureFirstVisit(session) {
+    const visitor = await firstVisitPage(session);
+    let bytes = 0;
+    const files = [];
+    const urls = new Map();
+    visitor.client.on('Network.responseReceived', (event) => urls.set(event.requestId, event.response.url));
+    visitor.client.on('Network.loadingFinished', (event) => {
+        bytes += event.encodedDataLength;
+        files.push(path.basename(urls.get(event.requestId) || '?'));
+    });
+    await visitor.page.goto(visitor.base + 'index.html');
+    await promptShown(visitor.page, 20000);
+    const kept = await visitor.page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        const names = await caches.keys();
+        return (await (await caches.open(names[0])).keys()).length;
+    });
+    const sent = visitor.server.sentBytes();
+    await visitor.close();
+    const oneFile = ['index', 'record-card'].map((name) => {
+        const size = fs.statSync(path.join(SiteDir, 'one-file', name + '.html')).size;
+        return `one-file/${name}.html ${(size / 1024).toFixed(0)} KB`;
+    });
+    report(
+        'web-size-kb',
+        (sent / 1024).toFixed(0),
+        `at most 1000; the page ${(bytes / 1024).toFixed(0)} KB (${files.sort().join(', ')}), the rest the ` +
+            `${kept} files the service worker keeps; ${oneFile.join(', ')}`,
+    );
+}
+
+const asked = (process.env.WEB_BENCH_FIGURES || '').split(',').filter((name) => name !== '');
+const measured = (...names) => asked.length === 0 || names.some((name) => asked.includes(name));
 
 // One engine at a time, so that none measures while another runs.
 async function main() {
-    for (const engine of chosenEngines()) {
-        const session = await startBrowser(engine);
-        try {
-            await measureRound(session);
-        } finally {
-            await session.close();
+    if (measured('web-pace', 'web-frames')) {
+        for (const engine of chosenEngines()) {
+            const session = await startBrowser(engine);
+            try {
+                await measureRound(session);
+            } finally {
+                await session.close();
+            }
         }
     }
     const session = await startBrowser(Engines.chromium);
     try {
-        await measureKeyLatency(session);
-        await measureTouchLatency(session);
-        await measureIdleCpu(session);
-        await measureFirstVisit(session);
+        for (const [name, measure] of [
+            ['web-key-latency-ms', measureKeyLatency],
+            ['web-key-latency-round-ms', measureKeyLatencyInRound],
+            ['web-touch-latency-ms', measureTouchLatency],
+            ['web-prompt-cpu-over-bare', measurePromptCpu],
+            ['web-round-cpu-over-bare', measureRoundCpu],
+            ['web-round-script', measureRoundScript],
+            ['web-first-screen-ms', measureFirstScreen],
+            ['web-size-kb', measureFirstVisit],
+            ['web-screen-share', measureScreenShare],
+        ])
+            if (measured(name)) await measure(session);
     } finally {
         await session.close();
     }

@@ -29,6 +29,34 @@ PauseNext NextPauseStep(const WakePlan& plan, const PauseSpan& pause, int64_t no
     return {PauseStep::Sleep, std::max(endNs, lookNs)};
 }
 
+static void LeaveClock(LogicClock& clock, int64_t nowNs)
+{
+    if (clock.AtClock) clock.LogicNs = nowNs;
+    clock.AtClock = false;
+}
+
+PauseSpan BeginDelay(LogicClock& clock, int64_t nowNs, unsigned milliseconds)
+{
+    LeaveClock(clock, nowNs);
+    const int64_t endNs = NextDelayDeadline(clock.DelayDeadlineNs, nowNs, milliseconds);
+    return PauseSpan{endNs - int64_t(milliseconds) * NanosPerMs, endNs, 0};
+}
+
+PauseSpan BeginDelayUntilKey(LogicClock& clock, int64_t nowNs, unsigned milliseconds)
+{
+    LeaveClock(clock, nowNs);
+    const int64_t startNs = NextDelayDeadline(clock.DelayDeadlineNs, nowNs, 0);
+    return PauseSpan{startNs, startNs + int64_t(milliseconds) * NanosPerMs, milliseconds};
+}
+
+void EndDelay(LogicClock& clock, int64_t endNs)
+{
+    clock.DelayDeadlineNs = endNs;
+    clock.LogicNs = std::max(clock.LogicNs, endNs);
+}
+
+unsigned PausesTaken(const PauseSpan& pause, int64_t endedNs) { return unsigned((endedNs - pause.StartNs) / NanosPerMs); }
+
 void NoteFramePending(WakePlan& plan, bool carriesKey)
 {
     plan.FramePending = true;

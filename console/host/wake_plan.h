@@ -57,6 +57,27 @@ PauseNext NextPauseStep(const WakePlan& plan, const PauseSpan& pause, int64_t no
 // key ends at the first whole millisecond from its start at or after it.
 int64_t PauseEndNs(const PauseSpan& pause, int64_t arrivedNs);
 
+// Where the program's logic stands in time, and the pauses' running
+// deadline. The logic stands at the end of its last pause, behind the real
+// clock while it runs through pauses that passed in a sleep; after a wait for
+// input, until the next pause, it stands at the real clock (AtClock).
+struct LogicClock {
+    int64_t DelayDeadlineNs = TimeLongAgo;
+    int64_t LogicNs = TimeLongAgo;
+    bool AtClock = true;
+};
+
+// The spans of a pause of milliseconds, and of one of that many pauses of
+// 1 ms that a key ends (HostDelayUntilKey), begun at nowNs: from where the
+// running deadline stands. The logic leaves the clock at the pause's start,
+// never going back in time, even where the deadline pays a wait back.
+PauseSpan BeginDelay(LogicClock& clock, int64_t nowNs, unsigned milliseconds);
+PauseSpan BeginDelayUntilKey(LogicClock& clock, int64_t nowNs, unsigned milliseconds);
+// The pause ended at endNs, as the logic counts.
+void EndDelay(LogicClock& clock, int64_t endNs);
+// How many of a pause's 1 ms pauses had passed when it ended at endedNs.
+unsigned PausesTaken(const PauseSpan& pause, int64_t endedNs);
+
 // The screen changed since the last frame; carriesKey: it shows what a key
 // did, and no further key waits whose frame could show it too.
 void NoteFramePending(WakePlan& plan, bool carriesKey);

@@ -50,33 +50,22 @@ static ShortString& WorkingField(int field)
     return RecordData.RecordFields[uint8_t(CurrentRecordNumber())].Strings[field - 1];
 }
 
-// Written straight into the cells, so that even the bottom-right cell takes a
-// character without the screen moving up.
-static void PutText(int column, int row, std::string_view text, uint8_t attribute)
-{
-    for (char character : text) {
-        if (column > ScreenColumns) break;
-        ScreenChar(column, row) = uint8_t(character);
-        ScreenAttr(column, row) = attribute;
-        ++column;
-    }
-}
 
 static void FillRow(int row, uint8_t attribute)
 {
-    PutText(1, row, std::string(ScreenColumns, ' '), attribute);
+    PutScreenText(1, row, std::string(ScreenColumns, ' '), attribute);
 }
 
 static void ShowKeys(std::string_view keys)
 {
     FillRow(KeysRow, AttributeBar);
-    PutText(1, KeysRow, keys, AttributeBar);
+    PutScreenText(1, KeysRow, keys, AttributeBar);
 }
 
 static void ShowAction(std::string_view text)
 {
     FillRow(ActionStatusRow, AttributeScreen);
-    PutText(LabelColumn, ActionStatusRow, text, AttributeScreen);
+    PutScreenText(LabelColumn, ActionStatusRow, text, AttributeScreen);
 }
 
 // The card's record becomes the toolkit's record: its name, its title and
@@ -100,15 +89,15 @@ static void SaveCurrentCard()
 static void DrawField(int field)
 {
     const int row = FieldRow(field);
-    PutText(LabelColumn, row, std::string(CardFields[field - 1].Label) + ":", AttributeLabel);
-    PutText(FieldColumn, row, std::string(size_t(CardFields[field - 1].MaxLength), ' '), AttributeField);
-    PutText(FieldColumn, row, TextOf(WorkingField(field)), AttributeField);
+    PutScreenText(LabelColumn, row, std::string(CardFields[field - 1].Label) + ":", AttributeLabel);
+    PutScreenText(FieldColumn, row, std::string(size_t(CardFields[field - 1].MaxLength), ' '), AttributeField);
+    PutScreenText(FieldColumn, row, TextOf(WorkingField(field)), AttributeField);
 }
 
 static void DrawSearchStatus()
 {
     FillRow(SearchStatusRow, AttributeScreen);
-    if (HighlightMode == HighlightModeSearchHits) PutText(LabelColumn, SearchStatusRow, SearchStatusText, AttributeScreen);
+    if (HighlightMode == HighlightModeSearchHits) PutScreenText(LabelColumn, SearchStatusRow, SearchStatusText, AttributeScreen);
 }
 
 static void DrawCard()
@@ -117,10 +106,10 @@ static void DrawCard()
     CurrentAttribute = AttributeScreen;
     ClearWindow();
     FillRow(1, AttributeBar);
-    PutText(1, 1, TitleText, AttributeBar);
+    PutScreenText(1, 1, TitleText, AttributeBar);
     const std::string position =
         "Card " + std::to_string(RecordCards.Current) + " of " + std::to_string(RecordCards.Count) + " ";
-    PutText(ScreenColumns - int(position.size()) + 1, 1, position, AttributeBar);
+    PutScreenText(ScreenColumns - int(position.size()) + 1, 1, position, AttributeBar);
     DrawFrame(ColourFrame, FrameLeft, FrameTop, FrameRight, FrameBottom);
     for (int field = 1; field <= CardFieldCount; ++field) DrawField(field);
     DrawSearchStatus();

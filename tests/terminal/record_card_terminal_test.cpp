@@ -114,14 +114,10 @@ protected:
     }
 
     std::string Text(int row, int first, int last) const { return Session.Screen->RowText(row, first, last); }
-    bool Shows(int row, int column, std::string_view text) const
-    {
-        return Text(row, column, column + int(text.size()) - 1) == text;
-    }
+    bool Shows(int row, int column, std::string_view text) const { return ShowsText(Session, row, column, text); }
     [[nodiscard]] bool Press(std::string_view keys, int row, int column, std::string_view text)
     {
-        SendBytes(Session, keys);
-        return WaitUntil(Session, [&] { return Shows(row, column, text); });
+        return PressAndSee(Session, keys, row, column, text);
     }
 
     std::vector<VtermCell> Snapshot() const

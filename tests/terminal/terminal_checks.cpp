@@ -24,6 +24,17 @@ TerminalCell FindText(const VtermScreen& screen, std::string_view text)
     return {};
 }
 
+bool ShowsText(const PtySession& session, int row, int column, std::string_view text)
+{
+    return session.Screen->RowText(row, column, column + int(text.size()) - 1) == text;
+}
+
+bool PressAndSee(PtySession& session, std::string_view keys, int row, int column, std::string_view text)
+{
+    SendBytes(session, keys);
+    return WaitUntil(session, [&] { return ShowsText(session, row, column, text); });
+}
+
 std::unique_ptr<VtermScreen> ScreenBeforeLeaving(const PtySession& session)
 {
     auto replay = std::make_unique<VtermScreen>(session.Screen->Columns(), session.Screen->Rows());

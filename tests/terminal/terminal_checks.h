@@ -20,6 +20,13 @@ struct TerminalCell {
 // text only).
 TerminalCell FindText(const VtermScreen& screen, std::string_view text);
 
+// Whether the terminal shows text (ASCII) from cell (column, row) on.
+bool ShowsText(const PtySession& session, int row, int column, std::string_view text);
+
+// Types keys and waits until the terminal shows text at (column, row); false
+// when it never does.
+[[nodiscard]] bool PressAndSee(PtySession& session, std::string_view keys, int row, int column, std::string_view text);
+
 // The screen the program showed last, replayed from its output up to the
 // moment it left the alternate screen.
 std::unique_ptr<VtermScreen> ScreenBeforeLeaving(const PtySession& session);

@@ -8,7 +8,7 @@
 const assert = require('node:assert/strict');
 const { forEachEngine, openPage, openProbe, middleOf, clickOn, waitFor, waitForScreen } = require('./support/browser.js');
 const { Alt, Ctrl, Meta, Shift, keyRow, keyShown, countShown } = require('./support/key_table.js');
-const { openOnPhone, useScriptedClock, control, tap, tapEach } = require('./support/touch.js');
+const { openOnPhone, useScriptedClock, control, showControls, tap, tapEach } = require('./support/touch.js');
 
 // The row of keys: [label, the name of the key in the keyboard's table].
 const Row = [['Yes (Y)', 'y'], ['No (N)', 'n'], ...['Enter', 'Backspace', 'Up', 'Down', 'Left', 'Right', 'Home', 'End',
@@ -98,7 +98,7 @@ forEachEngine(({ engine, shared, test }) => {
         }
         const page = await openProbe(shared.session);
         await useScriptedClock(page);
-        await clickOn(page, '#touch-controls');
+        await showControls(page);
         await page.evaluate(() => document.getElementById('screen').focus());
         return page;
     }

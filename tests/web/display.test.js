@@ -2,11 +2,13 @@
 // What the console probe's page looks like in screenshots: the glyphs of the
 // VGA font with the ninth column of the line characters, every colour pair,
 // blinking text and the underline cursor in both phases, and the same probe
-// as a monochrome display shows it.
+// as a monochrome display shows it, from the start or switched to while it
+// runs.
 
 const assert = require('node:assert/strict');
-const { forEachEngine, openProbe, afterReload, clickOn, waitFor, waitForScreen } = require('./support/browser.js');
+const { forEachEngine, openProbe, clickOn, waitFor, waitForScreen } = require('./support/browser.js');
 const { VgaColours, MonoColours, shootScreen, blurredPixels } = require('./support/screen_checks.js');
+const { WholeScaleWindow, forgetSettings } = require('./support/screen_fit.js');
 
 const GlyphLeft = 2;
 const GlyphTop = 2;
@@ -33,7 +35,7 @@ function cellPicture(shot, [column, row], display, lit) {
 
 forEachEngine(({ shared, test }) => {
     test('the glyphs and colours show as the VGA drew them', async () => {
-        const page = await openProbe(shared.session);
+        const page = await openProbe(shared.session, '', { viewport: WholeScaleWindow });
         const shot = await shootScreen(page, Vga);
         assert.ok(Number.isInteger(shot.scale), 'whole pixels');
         assert.deepEqual(blurredPixels(shot, VgaColours), []);
@@ -127,7 +129,7 @@ forEachEngine(({ shared, test }) => {
     });
 
     test('?mono shows the probe as a monochrome display: the MDA font and its attribute rules', async () => {
-        const page = await openProbe(shared.session, '?mono');
+        const page = await openProbe(shared.session, '?mono', { viewport: WholeScaleWindow });
         const screen = await waitForScreen(page, (s) => s.text(3, 40, 43) === 'MONO', 'MONO, as IsMonochrome answers');
         assert.equal(screen.text(3, 40, 45), 'MONO  ');
         assert.equal(await page.evaluate(() => document.getElementById('monochrome').checked), true, 'the switch shows the display');
@@ -155,11 +157,30 @@ forEachEngine(({ shared, test }) => {
         await page.close();
     });
 
-    test('the monochrome switch reloads the page as the other display', async () => {
-        const page = await openProbe(shared.session);
-        await afterReload(page, () => clickOn(page, '#monochrome'));
-        await waitForScreen(page, (s) => s.text(3, 40, 43) === 'MONO', 'MONO after the switch');
-        assert.match(await page.evaluate(() => location.href), /\?mono$/);
+    test('the monochrome switch shows the other display at once, and the probe runs on as it started', async () => {
+        const page = await openProbe(shared.session, '', { viewport: WholeScaleWindow });
+        await forgetSettings(page);
+        await page.evaluate(() => {
+            window.sameVisit = true;
+        });
+        let keys = 0;
+        for (const [monochrome, lines, display, colours] of [[true, 350, Mda, Object.values(MonoColours)], [false, 400, Vga, VgaColours]]) {
+            await clickOn(page, '#monochrome');
+            await waitFor(page, 'the other display', (wanted) => window.crawly.display.monochrome === wanted, monochrome);
+            await page.evaluate(() => window.scrollTo(0, 0));
+            assert.equal(await page.evaluate(() => document.getElementById('screen').height), lines);
+            await page.press('z');
+            keys++;
+            const screen = await waitForScreen(page, (s) => s.text(24, 1, 39).trimEnd() === 'KEY 122' && s.text(24, 47, 53).trim() === String(keys),
+                'the probe taking keys');
+            assert.equal(screen.text(3, 40, 45), 'COLOUR', 'the probe asked at its start');
+            const shot = await shootScreen(page, display);
+            assert.equal(shot.png.height / shot.scale, lines);
+            assert.deepEqual(blurredPixels(shot, colours), [], monochrome ? 'monochrome' : 'colour');
+        }
+        assert.equal(await page.evaluate(() => window.sameVisit), true, 'the page was not loaded again');
+        assert.equal(await page.evaluate(() => window.crawly.programMonochrome()), false);
+        assert.deepEqual(await page.problems(), []);
         await page.close();
     });
 });

@@ -10,13 +10,42 @@ const path = require('path');
 const {
     forEachEngine, openPage, afterReload, readScreen, waitFor, waitForScreen, waitForEnd, pressKeys, clickOn,
 } = require('./support/browser.js');
-const { VgaColours, MonoColours, differences, shootScreen, blurredPixels } = require('./support/screen_checks.js');
+const { VgaColours, MonoColours, differences, shootScreen, blurredPixels, canvasPixels } = require('./support/screen_checks.js');
+const { WholeScaleWindow } = require('./support/screen_fit.js');
 const { control } = require('./support/touch.js');
 const {
-    TitleScreen, AnswerColumn, PromptRow, promptWaiting, titleShown, answerShown, bugsOnField, roundShown, drawWallsAndToggleFood,
+    TitleScreen, AnswerColumn, PromptRow, RoundKeyboardKeys, promptWaiting, titleShown, answerShown, bugsOnField, roundShown,
+    drawWallsAndToggleFood,
 } = require('./support/game_checks.js');
 // Where the tests leave their screenshots; the README's comes from here.
 const ShotDir = path.join(path.dirname(process.env.CRAWLY_TITLE_SCREEN), 'screenshots');
+
+// [window, the screen's width in it, whether by whole pixels]: the whole
+// scale just below the width the window allows where that is within a few
+// per cent, otherwise that width, the page's (null: the window's less a
+// scroll bar, where the browser shows one).
+const WindowFits = [
+    [WholeScaleWindow, 1440, true],
+    [{ width: 2200, height: 1300 }, 2160, true],
+    [{ width: 1280, height: 1024 }, null, false],
+    [{ width: 2300, height: 1400 }, null, false],
+];
+
+// The lit pixels of a cell's edge as a string of '#' and '.': its left or
+// right column, top or bottom row, read from the canvas.
+function cellEdge(pixels, [column, row], side, lit, cell) {
+    const left = (column - 1) * cell.width;
+    const top = (row - 1) * cell.height;
+    const vertical = side === 'left' || side === 'right';
+    const length = vertical ? cell.height : cell.width;
+    let edge = '';
+    for (let step = 0; step < length; step++) {
+        const x = vertical ? left + (side === 'left' ? 0 : cell.width - 1) : left + step;
+        const y = vertical ? top + step : top + (side === 'top' ? 0 : cell.height - 1);
+        edge += pixels.at(x, y) === lit ? '#' : '.';
+    }
+    return edge;
+}
 
 forEachEngine(({ engine, shared, test }) => {
     async function openGame(options) {
@@ -31,7 +60,7 @@ forEachEngine(({ engine, shared, test }) => {
     }
 
     test('the title screen shows cell for cell, in the VGA colours, crisply scaled, its lines unbroken', async () => {
-        const page = await openGame({ width: 1600, height: 1000 });
+        const page = await openGame({ viewport: WholeScaleWindow });
         const screen = await readScreen(page);
         assert.equal(differences(screen, TitleScreen), '');
         assert.deepEqual([screen.cursor.column, screen.cursor.row, screen.cursor.visible], [AnswerColumn, PromptRow, true]);
@@ -93,8 +122,7 @@ forEachEngine(({ engine, shared, test }) => {
     test('a round: walls drawn and erased, Enter, F, K with the spray flash, Tab, Space, then Escape back to the title', async () => {
         const page = await openGame();
         await startRound(page, 1);
-        const keys = { Boring: 'Tab', Wall: 'Enter', Right: 'ArrowRight', Left: 'ArrowLeft', Food: 'f' };
-        await drawWallsAndToggleFood(page, (name) => page.press(keys[name]));
+        await drawWallsAndToggleFood(page, (name) => page.press(RoundKeyboardKeys[name]));
 
         // Every background the spray's area shows, frame by frame, from before the
         // key to after its flash.
@@ -134,12 +162,14 @@ forEachEngine(({ engine, shared, test }) => {
         }
     });
 
-    test('the screen scales by whole pixels with the window, and a note says when it has lost the keys', async () => {
-        const page = await openGame();
-        const cssWidth = () => page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
-        assert.equal(await cssWidth(), 720);
-        await page.setViewport({ width: 2300, height: 1400 });
-        await waitFor(page, 'the screen three times as large', () => document.getElementById('screen').getBoundingClientRect().width === 2160);
+    test('the screen takes the window\'s width or height as it changes, by whole pixels where they come close, and a note says when it has lost the keys', async () => {
+        const page = await openGame({ viewport: WindowFits[0][0] });
+        for (const [viewport, width, whole] of WindowFits) {
+            await page.setViewport(viewport);
+            await waitFor(page, `the screen ${width || 'the page\'s width'} wide`, (wanted) =>
+                document.getElementById('screen').getBoundingClientRect().width === (wanted || document.documentElement.clientWidth), width);
+            assert.equal(await page.evaluate(() => window.crawly.fit().whole), whole, `${viewport.width} x ${viewport.height}`);
+        }
 
         const noteShown = () => page.evaluate(() => !document.getElementById('focus-note').hidden);
         assert.equal(await noteShown(), false);
@@ -153,7 +183,7 @@ forEachEngine(({ engine, shared, test }) => {
     });
 
     test('?mono plays the game as on a monochrome display: white frames, the MDA font and its colours', async () => {
-        const page = await openPage(shared.session, 'index.html?mono');
+        const page = await openPage(shared.session, 'index.html?mono', { viewport: WholeScaleWindow });
         const screen = await waitForScreen(page, (s) => promptWaiting(s) && s.text(1, 35, 50) === 'CRAWLYWOBBLERS 3', 'the title screen');
         assert.equal(screen.cell(2, 2).attribute, 0x2f, 'the playfield frame is white on green');
         assert.equal(screen.cell(18, 5).attribute, 0x5f, 'the instructions frame is white on magenta');
@@ -161,6 +191,28 @@ forEachEngine(({ engine, shared, test }) => {
         const shot = await shootScreen(page, { cellWidth: 9, cellHeight: 14 });
         assert.equal(shot.png.height / shot.scale, 350);
         assert.deepEqual(blurredPixels(shot, Object.values(MonoColours)), []);
+        await page.close();
+    });
+
+    test('on the monochrome display the frame\'s double lines join pixel for pixel across every cell, as the canvas holds them', async () => {
+        const page = await openPage(shared.session, 'index.html?mono', { viewport: WholeScaleWindow });
+        await waitForScreen(page, (s) => promptWaiting(s) && s.text(1, 35, 50) === 'CRAWLYWOBBLERS 3', 'the title screen');
+        const pixels = await canvasPixels(page);
+        const cell = { width: 9, height: 14 };
+        assert.deepEqual([pixels.width, pixels.height], [80 * cell.width, 25 * cell.height]);
+        // The outer frame, white on the monochrome display: intense.
+        const lit = MonoColours.intense;
+        const [first, last, top, bottom] = [2, 79, 2, 24];
+        const joins = [];
+        for (let column = first; column < last; column++)
+            for (const row of [top, bottom]) joins.push([[column, row], 'right', [column + 1, row], 'left']);
+        for (let row = top; row < bottom; row++)
+            for (const column of [first, last]) joins.push([[column, row], 'bottom', [column, row + 1], 'top']);
+        for (const [one, side, other, otherSide] of joins) {
+            const edge = cellEdge(pixels, one, side, lit, cell);
+            assert.equal((edge.match(/#+/g) || []).length, 2, `the double line crosses ${one}'s ${side} edge as two lines: ${edge}`);
+            assert.equal(cellEdge(pixels, other, otherSide, lit, cell), edge, `${one} and ${other} meet line for line`);
+        }
         await page.close();
     });
 

@@ -2,7 +2,8 @@
 // Gamepads on the game's page, a scripted one in place of the browser's: its
 // direction pad and stick move the cursor, its buttons are the round's keys
 // and Enter at the prompt, the page says what they do while one is there, and
-// one connected or disconnected mid-round is picked up or dropped.
+// one connected or disconnected mid-round is picked up or dropped. The page
+// listens for gamepads only from the player's first key, click or touch.
 
 const assert = require('node:assert/strict');
 const { forEachEngine, openPage, waitFor, waitForScreen } = require('./support/browser.js');
@@ -19,6 +20,7 @@ const gamepadLine = (page) =>
         const line = document.getElementById('gamepad-keys');
         return line.hidden ? null : line.textContent;
     });
+const listened = (page) => page.evaluate(() => window.crawly.controls.gamepadsListened());
 const spraysLeft = (count) => (screen) => screen.text(25, 70, 72) === String(count).padEnd(3);
 
 forEachEngine(({ shared, test }) => {
@@ -27,11 +29,16 @@ forEachEngine(({ shared, test }) => {
         await useScriptedClock(page);
         await waitForScreen(page, titleShown, 'the title screen');
         assert.equal(await gamepadLine(page), null, 'nothing said of gamepads without one');
+        // Until the player's first key the page does not listen for
+        // gamepads, and one there is picked up at that key.
         const pad = await connectGamepad(page);
+        assert.equal(await listened(page), false, 'no listening for gamepads before a key');
+        assert.equal(await gamepadLine(page), null, 'a gamepad is not seen before a key');
+        await page.press('1');
+        assert.equal(await listened(page), true, 'listening for gamepads from the first key');
         assert.equal(await gamepadLine(page),
             'Gamepad \u00b7 direction pad or left stick: arrows \u00b7 A, Start: Enter \u00b7 B: Escape');
 
-        await page.press('1');
         await pad.press(ButtonA);
         await waitForScreen(page, roundShown(1), 'a round with 1 bug');
         await waitFor(page, 'the round\'s gamepad keys', () => document.getElementById('gamepad-keys').textContent.includes('Spray'));

@@ -1,9 +1,9 @@
 'use strict';
 // The toolkit's example host on its page: a field edited and saved, F1 in
 // "Save changes?", the comment pages, Alt-P with the printout on the page's
-// paper and the saved bytes the same as the terminal build prints, and the
-// help file missing or damaged in the page's file system; and 2,000
-// printouts on the paper.
+// paper (its frame's lines joined), the saved bytes the same as the terminal
+// build prints and the saved text their UTF-8, and the help file missing or
+// damaged in the page's file system; and 2,000 printouts on the paper.
 
 const assert = require('node:assert/strict');
 const { execFileSync } = require('child_process');
@@ -11,16 +11,12 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { forEachEngine, openPage, waitFor, waitForScreen, pressKeys, clickOn } = require('./support/browser.js');
+const { decodePng } = require('./support/png.js');
+const {
+    BrowseKeys, EditKeys, FieldColumn, NameRow, CompanyRow, ActionRow, shows, pressUntilShown: press, editName,
+} = require('./support/card_checks.js');
 
-const BrowseKeys = 'Enter=edit card   F8=next card   F2=search terms on/off   Esc=quit';
-const EditKeys = 'Up/Dn/Home/End F8=next F10=save Esc F6=delete PgDn=notes F4=paste AltP=print';
-const FieldColumn = 16;
-const NameRow = 5;
-const CompanyRow = 7;
-const ActionRow = 18;
 const NativeRecordCard = path.join(process.env.CRAWLY_NATIVE_BUILD || 'build', 'record-card');
-
-const shows = (row, column, text) => (screen) => screen.text(row, column, column + text.length - 1) === text;
 
 // The terminal build's printout of the same screen: the record cards in tmux,
 // Enter and Alt-P, and the printout file it appends to.
@@ -52,16 +48,37 @@ function terminalPrintout() {
     }
 }
 
+// The paper's lines of a \u2551 in the frame's column, the character's box on
+// each, and the paper's place, in the window's coordinates: the paper, below
+// the screen, is scrolled into the window whole, and the screenshots are of
+// the window.
+function frameColumn() {
+    const paper = document.getElementById('printer-paper');
+    paper.scrollIntoView({ block: 'end' });
+    const { top, bottom } = paper.getBoundingClientRect();
+    if (top < 0 || bottom > window.innerHeight) throw new Error('the paper is not in the window');
+    const text = paper.querySelector('.printer-page').firstChild;
+    const boxes = [];
+    let start = 0;
+    for (const line of text.data.split('\n')) {
+        if (line.charAt(2) === '\u2551') {
+            const range = document.createRange();
+            range.setStart(text, start + 2);
+            range.setEnd(text, start + 3);
+            const box = range.getBoundingClientRect();
+            boxes.push({ left: box.left, top: box.top, width: box.width, height: box.height });
+        }
+        start += line.length + 1;
+    }
+    const place = paper.getBoundingClientRect();
+    return { boxes, place: { left: place.left, top: place.top, width: paper.clientWidth, height: paper.clientHeight } };
+}
+
 forEachEngine(({ engine, shared, test }) => {
     async function openCards(options) {
         const page = await openPage(shared.session, 'record-card.html', options);
         await waitForScreen(page, shows(25, 1, BrowseKeys), 'the browsing keys');
         return page;
-    }
-
-    async function press(page, keys, row, column, text) {
-        await pressKeys(page, keys);
-        return waitForScreen(page, shows(row, column, text), `"${text}" at ${column},${row}`);
     }
 
     async function altKey(page, key) {
@@ -78,9 +95,7 @@ forEachEngine(({ engine, shared, test }) => {
 
     test('a field edited and saved, the comment pages over the card, and the card back as it was', async () => {
         const page = await openCards();
-        await press(page, ['Enter'], 25, 1, EditKeys);
-        await page.type('Ada Berg');
-        await waitForScreen(page, shows(NameRow, FieldColumn, 'Ada Berg'.padEnd(40)), 'the new name');
+        await editName(page, 'Ada Berg');
         const card = (await page.evaluate(() => window.crawly.screen().cells)).join();
 
         await press(page, ['PageDown'], 1, 1, 'Quarro! Card 1 Comments: Ada Berg');
@@ -129,10 +144,10 @@ forEachEngine(({ engine, shared, test }) => {
         });
     }
 
-    // What the page saves when its save button is clicked: the download itself
-    // where the engine's driver sets where downloads go; WebKitGTK's saves none,
-    // so there the bytes of the link the page saves through.
-    async function savedBytes(page, downloads, name) {
+    // What the page saves when the save button is clicked: the download
+    // itself where the engine's driver sets where downloads go; WebKitGTK's
+    // saves none, so there the bytes of the link the page saves through.
+    async function savedBytes(page, downloads, name, button = '#printer-save') {
         if (engine.id === 'webkit') {
             await page.evaluate(() => {
                 window.savedLinks = [];
@@ -140,13 +155,13 @@ forEachEngine(({ engine, shared, test }) => {
                     window.savedLinks.push({ name: this.download, bytes: fetch(this.href).then((answer) => answer.arrayBuffer()) });
                 };
             });
-            await clickOn(page, '#printer-save');
+            await clickOn(page, button);
             await waitFor(page, 'the printout saved', () => window.savedLinks.length === 1);
             const saved = await page.evaluate(async () => ({ name: window.savedLinks[0].name, bytes: Array.from(new Uint8Array(await window.savedLinks[0].bytes)) }));
             assert.equal(saved.name, name);
             return Buffer.from(saved.bytes);
         }
-        await clickOn(page, '#printer-save');
+        await clickOn(page, button);
         const saved = path.join(downloads, name);
         const until = Date.now() + 20000;
         // A finished download has its own name; until then it has a partial one.
@@ -157,20 +172,25 @@ forEachEngine(({ engine, shared, test }) => {
         return fs.readFileSync(saved);
     }
 
+    // The record card's screen printed with Alt-P, on the paper.
+    async function printCard(page) {
+        await press(page, ['Enter'], 25, 1, EditKeys);
+        assert.equal(await page.evaluate(() => document.getElementById('printer').hidden), true, 'no paper before the first printout');
+        await altKey(page, 'p');
+        await waitFor(page, 'a whole printout', () => window.crawly.printer().bytes.includes(12));
+        await waitFor(page, 'the paper', () => !document.getElementById('printer').hidden);
+    }
+
     test('Alt-P prints the screen on the page\'s paper, and the saved bytes are the terminal build\'s printout', async () => {
         const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-downloads-'));
         const page = await openCards({ downloads });
         try {
-            await press(page, ['Enter'], 25, 1, EditKeys);
-            assert.equal(await page.evaluate(() => document.getElementById('printer').hidden), true, 'no paper before the first printout');
-            await altKey(page, 'p');
-            await waitFor(page, 'a whole printout', () => window.crawly.printer().bytes.includes(12));
+            await printCard(page);
             const printed = await page.evaluate(() => window.crawly.printer());
             assert.equal(printed.name, 'printout.txt');
             assert.equal(await page.evaluate(() => document.getElementById('printer-name').textContent), 'Printer printout.txt');
 
             // The paper shows the printout as text, in the code page's glyphs.
-            await waitFor(page, 'the paper', () => !document.getElementById('printer').hidden);
             const paper = await page.evaluate(() => [...document.querySelectorAll('#printer-paper .printer-page')].map((sheet) => sheet.textContent));
             assert.equal(paper.length, 1, 'one sheet, ended by its form feed');
             const lines = paper[0].split('\n');
@@ -187,6 +207,55 @@ forEachEngine(({ engine, shared, test }) => {
             await page.close();
             fs.rmSync(downloads, { recursive: true, force: true });
         }
+    });
+
+    test('the printout saved as text is its bytes in UTF-8 through the code page\'s glyphs, with its CR LF lines and form feed', async () => {
+        const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'crawly-downloads-'));
+        const page = await openCards({ downloads });
+        try {
+            await printCard(page);
+            const { bytes, texts } = await page.evaluate(() => ({
+                bytes: window.crawly.printer().bytes,
+                texts: Array.from({ length: 256 }, (unused, code) => window.crawly.glyphText(code)),
+            }));
+            const rendered = bytes.map((byte) => ([10, 12, 13].includes(byte) ? String.fromCharCode(byte) : texts[byte])).join('');
+            const saved = await savedBytes(page, downloads, 'printout.utf-8.txt', '#printer-save-text');
+            assert.deepEqual(saved, Buffer.from(rendered, 'utf8'));
+            const lines = saved.toString('utf8').split('\r\n');
+            assert.equal(lines[4], 'Quarro!');
+            assert.equal(lines[6], '  \u2551' + ' '.repeat(74) + '\u2551  ', 'the frame as Unicode');
+            assert.equal(lines[lines.length - 1], '\f', 'the form feed after the last line end');
+        } finally {
+            await page.close();
+            fs.rmSync(downloads, { recursive: true, force: true });
+        }
+    });
+
+    test('the paper\'s frame lines join from line to line: the \u2551 column is unbroken ink', async () => {
+        const page = await openCards();
+        await printCard(page);
+        await waitFor(page, 'the paper\'s font', () => [...document.fonts].some((face) => face.family === 'CrawlyPaper' && face.status === 'loaded'));
+        const { boxes, place } = await page.evaluate(frameColumn);
+        // The window drawn where it was scrolled to.
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))));
+        const shown = boxes.filter((box) => box.top >= place.top && box.top + box.height <= place.top + place.height);
+        assert.ok(shown.length >= 5, `${shown.length} lines of the frame on the paper`);
+        for (const box of shown) assert.equal(box.height, shown[0].height, 'every line the same height');
+        const shot = decodePng(await page.screenshot({ x: place.left, y: place.top, width: place.width, height: place.height }));
+        const ink = (x, y) => {
+            const pixel = shot.at(Math.round(x - place.left), Math.round(y - place.top));
+            return pixel >> 16 < 128 && ((pixel >> 8) & 0xff) < 128 && (pixel & 0xff) < 128;
+        };
+        const first = shown[0];
+        const last = shown[shown.length - 1];
+        const middle = first.top + first.height / 2;
+        const strokes = [];
+        for (let x = Math.ceil(first.left); x < first.left + first.width; x++) if (ink(x, middle)) strokes.push(x);
+        assert.ok(strokes.length >= 2, 'the double line\'s strokes: ' + strokes.join(', '));
+        for (const x of strokes)
+            for (let y = Math.ceil(first.top); y < last.top + last.height - 1; y++)
+                assert.ok(ink(x, y), `ink at ${x},${y - first.top} below the first line`);
+        await page.close();
     });
 
     // Each printout goes on the paper as it comes, without the page redoing

@@ -150,10 +150,13 @@ forEachEngine(({ engine, shared, test }) => {
             }
 
             // A finger that slides over the controls and two quick taps scroll
-            // and zoom nothing.
-            const start = await middleOf(page, control('Up'));
+            // and zoom nothing. The slide goes down from Up, or up from Down
+            // where the controls are at the foot of the window.
+            const up = await middleOf(page, control('Up'));
+            const downward = up.y + 200 < (await page.evaluate(() => innerHeight));
+            const start = downward ? up : await middleOf(page, control('Down'));
             const finger = await page.touchStart(start.x, start.y);
-            await finger.move(start.x + 20, start.y + 200);
+            await finger.move(start.x + 20, start.y + (downward ? 200 : -200));
             await finger.end();
             await tap(page, 'Slow (Space)');
             await tap(page, 'Slow (Space)');

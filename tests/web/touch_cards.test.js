@@ -7,8 +7,8 @@
 // and on the end page.
 
 const assert = require('node:assert/strict');
-const { forEachEngine, openPage, clickOn, waitFor, waitForScreen } = require('./support/browser.js');
-const { openOnPhone, tap, tapEach } = require('./support/touch.js');
+const { forEachEngine, openPage, waitFor, waitForScreen } = require('./support/browser.js');
+const { openOnPhone, showControls, tap, tapEach } = require('./support/touch.js');
 
 const FieldColumn = 16;
 const NameRow = 5;
@@ -100,7 +100,7 @@ forEachEngine(({ engine, shared, test }) => {
     async function openWithControls(address, viewport) {
         if (engine.phone) return openPage(shared.session, address, { viewport: { ...viewport, deviceScaleFactor: 2, touch: true } });
         const page = await openPage(shared.session, address, { viewport });
-        await clickOn(page, '#touch-controls');
+        await showControls(page);
         await page.evaluate(() => document.getElementById('screen').focus());
         return page;
     }

@@ -9,7 +9,8 @@
 // the page is given the same input event a paste gives.
 
 const assert = require('node:assert/strict');
-const { forEachEngine, openPage, openProbe, waitForScreen, clickOn } = require('./support/browser.js');
+const { forEachEngine, openPage, openProbe, waitForScreen } = require('./support/browser.js');
+const { showControls } = require('./support/touch.js');
 const { keyShown, countShown } = require('./support/key_table.js');
 
 const Characters = 100000;
@@ -41,7 +42,7 @@ function assertGivenInShares(work) {
 forEachEngine(({ engine, shared, test }) => {
     // The text put into the text box at once.
     async function putIntoTypeBox(page, text) {
-        await clickOn(page, '#touch-controls');
+        await showControls(page);
         await page.evaluate(() => document.getElementById('type-box').focus());
         if (engine.id === 'chromium') {
             const client = await page.cdp();

@@ -12,3 +12,13 @@ void SetCursorVisible(bool visible)
         SetCursorShape(6, 7);
     }
 }
+
+void PutScreenText(int column, int row, std::string_view text, uint8_t attribute)
+{
+    for (char character : text) {
+        if (column > ScreenColumns) break;
+        ScreenChar(column, row) = uint8_t(character);
+        ScreenAttr(column, row) = attribute;
+        ++column;
+    }
+}

@@ -272,7 +272,7 @@ int16_t HostPrintBytes(std::string_view bytes)
         if (host.Started) PollTerminalInput(MonotonicNs());
         ServiceSignals();
         // A wait: the logic stands at the real clock again.
-        host.LogicAtClock = true;
+        host.Clock.AtClock = true;
         if (HostBreakPending()) return IoDeviceWriteFault;
     }
     return PrinterSendCode(outcome);

@@ -101,7 +101,7 @@ int64_t FirstArrivalNs()
 int64_t LogicMomentNs()
 {
     const TerminalHostRecord& host = TerminalHost;
-    return host.LogicAtClock ? MonotonicNs() : host.LogicNs;
+    return host.Clock.AtClock ? MonotonicNs() : host.Clock.LogicNs;
 }
 
 bool KeyCameByLogic()

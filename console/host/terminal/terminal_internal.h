@@ -66,13 +66,9 @@ struct TerminalHostRecord {
     // The device attributes asked for (the decoder knows whether they are
     // awaited) come by then, or never: how long the end waits for them.
     int64_t AnswerDueNs = TimeLongAgo;
-    int64_t DelayDeadlineNs = TimeLongAgo;
-    // Where the program's logic stands: the end of its last pause, behind
-    // the real clock while it runs through pauses that have passed; keys
-    // and breaks that came after it are not the program's yet. After a wait
-    // for input, until the next pause, it stands at the real clock.
-    int64_t LogicNs = TimeLongAgo;
-    bool LogicAtClock = true;
+    // Where the program's logic stands (wake_plan.h): keys and breaks that
+    // came after it are not the program's yet.
+    LogicClock Clock;
     RandomSource Random;
     TerminalOutputStatistics Statistics;
 };
@@ -206,7 +202,7 @@ bool WriteFrame(int64_t nowNs);
 // When the first key or break came that the program has not taken, or
 // TimeNever.
 int64_t FirstArrivalNs();
-// The moment the program's logic stands at (see LogicNs).
+// The moment the program's logic stands at (see Clock).
 int64_t LogicMomentNs();
 // A key has come by the logic's moment.
 bool KeyCameByLogic();

@@ -45,43 +45,23 @@ static int64_t SleepThroughPause(const PauseSpan& pause, WaitKind kind, int64_t 
     }
 }
 
-// A pause starts from where the logic stands; the logic never goes back in
-// time, even where the running deadline pays a wait back.
-static int64_t BeginPause()
-{
-    TerminalHostRecord& host = TerminalHost;
-    const int64_t nowNs = MonotonicNs();
-    if (host.LogicAtClock) host.LogicNs = nowNs;
-    host.LogicAtClock = false;
-    return nowNs;
-}
-
-static void EndPause(int64_t endNs)
-{
-    TerminalHostRecord& host = TerminalHost;
-    host.DelayDeadlineNs = endNs;
-    host.LogicNs = std::max(host.LogicNs, endNs);
-}
-
 void HostDelayMs(unsigned milliseconds)
 {
     TerminalHostRecord& host = TerminalHost;
-    const int64_t nowNs = BeginPause();
-    const int64_t endNs = NextDelayDeadline(host.DelayDeadlineNs, nowNs, milliseconds);
-    const int64_t startNs = endNs - int64_t(milliseconds) * NanosPerMs;
-    EndPause(SleepThroughPause(PauseSpan{startNs, endNs, 0}, WaitKind::Pause, nowNs));
+    const int64_t nowNs = MonotonicNs();
+    const PauseSpan pause = BeginDelay(host.Clock, nowNs, milliseconds);
+    EndDelay(host.Clock, SleepThroughPause(pause, WaitKind::Pause, nowNs));
 }
 
 unsigned HostDelayUntilKey(unsigned milliseconds)
 {
     TerminalHostRecord& host = TerminalHost;
     if (milliseconds == 0) return 0;
-    const int64_t nowNs = BeginPause();
-    const int64_t startNs = NextDelayDeadline(host.DelayDeadlineNs, nowNs, 0);
-    const int64_t endNs = startNs + int64_t(milliseconds) * NanosPerMs;
-    const int64_t endedNs = SleepThroughPause(PauseSpan{startNs, endNs, milliseconds}, WaitKind::Pause, nowNs);
-    EndPause(endedNs);
-    return unsigned((endedNs - startNs) / NanosPerMs);
+    const int64_t nowNs = MonotonicNs();
+    const PauseSpan pause = BeginDelayUntilKey(host.Clock, nowNs, milliseconds);
+    const int64_t endedNs = SleepThroughPause(pause, WaitKind::Pause, nowNs);
+    EndDelay(host.Clock, endedNs);
+    return PausesTaken(pause, endedNs);
 }
 
 // A wait for input ends with the logic at the real clock: everything that
@@ -91,7 +71,7 @@ void HostWaitForInput(int maxMs)
     TerminalHostRecord& host = TerminalHost;
     const int64_t nowNs = MonotonicNs();
     SleepThroughPause(PauseSpan{nowNs, CallerWakeNs(maxMs, nowNs), 0}, WaitKind::ForInput, nowNs);
-    host.LogicAtClock = true;
+    host.Clock.AtClock = true;
 }
 
 void HostIdleUntilInput() { HostWaitForInput(-1); }

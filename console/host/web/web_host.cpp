@@ -14,6 +14,7 @@
 #include "console/host/monotonic_clock.h"
 #include "console/host/pacing.h"
 #include "console/host/shown_frame.h"
+#include "console/host/wake_plan.h"
 #include "console/host/web/web_keys.h"
 #include "console/host/web/web_page.h"
 
@@ -28,16 +29,21 @@ struct WebHostRecord {
     const uint8_t* Cells = nullptr;        // the console's cells, as last presented
     int CursorColumn = 0;
     int CursorRow = 0;
-    bool FramePending = false;             // the cells differ from the frame last handed over
     bool KeyTaken = false;                 // a key has been read since the last present
-    int64_t LastFrameNs = TimeLongAgo;     // when the last frame was handed over
+    WakePlan Plan;                         // the frames and looks the program wakes for
     ShownFrame Shown;                      // what the page was last handed
     WebProgramKeys ProgramKeys;            // the keys the program reads, as the page says
     KeyQueue Keys;                         // keys the program has not read yet
     bool BreakPending = false;
+    int64_t BreakArrivedNs = TimeNever;
     bool Ended = false;                    // the program has ended; keys go nowhere
-    int64_t DelayDeadlineNs = TimeLongAgo;
+    // Where the program's logic stands (wake_plan.h): keys and breaks that
+    // came after it are not the program's yet.
+    LogicClock Clock;
     int64_t LastYieldNs = TimeLongAgo;     // when the browser last had its turn
+    // The program runs from a sleep that ended at the page's animation frame,
+    // before the page draws it: what is handed over now is drawn in it.
+    bool AtAnimationFrame = false;
     char PageKeyText[2 * WebKeyTextBytes] = {};  // where the page writes a key it gives
     char PageFacts[512] = {};              // what the page takes from the host, as JSON
     RandomSource Random;
@@ -56,6 +62,7 @@ static bool TakeKey(const WebKeyEvent& event)
     case WebKeyRoute::Browser:
         return false;
     case WebKeyRoute::Break:
+        if (!host.BreakPending) host.BreakArrivedNs = MonotonicNs();
         host.BreakPending = true;
         break;
     case WebKeyRoute::Queue:
@@ -78,27 +85,41 @@ void HostStart()
     host.Monochrome = WebPageMonochrome();
 }
 
-// markNs: when the frame counts as handed over, for the cap.
-static void HandOverFrame(int64_t markNs)
+// Hands the page the screen as it stands, unless it is what the page was
+// handed last. A frame that went out because it was due counts from its due
+// time, so that how late a wake came does not hold the next one back.
+static void HandOverFrame(int64_t nowNs)
 {
     WebHostRecord& host = WebHost;
-    host.FramePending = false;
+    if (!FrameDiffersFromShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible)) {
+        NoteFrameUnchanged(host.Plan);
+        return;
+    }
     NoteFrameShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
-    host.LastFrameNs = markNs;
-    WebPagePresent(host.Shown.Cells, ScreenBytes, host.CursorColumn, host.CursorRow, host.CursorVisible);
+    NoteFrameWentOut(host.Plan, DueFrameMarkNs(host.Plan.LastFrameNs, nowNs));
+    WebPagePresent(host.Shown.Cells, ScreenBytes, host.CursorColumn, host.CursorRow, host.CursorVisible, host.AtAnimationFrame);
 }
 
-static int64_t FrameWakeNs() { return WebHost.FramePending ? FrameDueNs(WebHost.LastFrameNs) : TimeNever; }
-
-static void PresentIfDue(int64_t nowNs)
+static int64_t LogicMomentNs()
 {
     const WebHostRecord& host = WebHost;
-    if (host.FramePending && nowNs >= FrameDueNs(host.LastFrameNs))
-        HandOverFrame(DueFrameMarkNs(host.LastFrameNs, nowNs));
+    return host.Clock.AtClock ? MonotonicNs() : host.Clock.LogicNs;
 }
 
-// The page draws at its next animation frame what it was handed last; the
-// frame cap is kept here, as on the terminal.
+// Keys and breaks are the program's once its logic has reached the moment
+// they came.
+static bool KeyCameByLogic() { return FirstKeyArrivedNs(WebHost.Keys) <= LogicMomentNs(); }
+
+static int64_t FirstArrivalNs()
+{
+    const WebHostRecord& host = WebHost;
+    return std::min(FirstKeyArrivedNs(host.Keys), host.BreakPending ? host.BreakArrivedNs : TimeNever);
+}
+
+// The page draws at its next animation frame what it was handed last. A
+// change goes out from the pause or the wait that follows, once the logic
+// stands at the present moment (wake_plan.h), so the frame cap is kept here,
+// as on the terminal.
 bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
 {
     WebHostRecord& host = WebHost;
@@ -108,15 +129,9 @@ bool HostPresent(const uint8_t* cells, int cursorColumn, int cursorRow)
     // The first present after a key was read shows what the key did.
     const bool carriesKey = host.KeyTaken;
     host.KeyTaken = false;
-    if (!FrameDiffersFromShown(host.Shown, cells, cursorColumn, cursorRow, host.CursorVisible)) {
-        host.FramePending = false;
+    if (!host.Plan.FramePending && !FrameDiffersFromShown(host.Shown, cells, cursorColumn, cursorRow, host.CursorVisible))
         return true;
-    }
-    const int64_t nowNs = MonotonicNs();
-    if (FrameGoesOutNow(nowNs, host.LastFrameNs, carriesKey, !KeyQueueEmpty(host.Keys)))
-        HandOverFrame(nowNs);
-    else
-        host.FramePending = true;
+    NoteFramePending(host.Plan, carriesKey && !KeyCameByLogic());
     return true;
 }
 
@@ -126,7 +141,7 @@ bool HostIsMonochrome() { return WebHost.Monochrome; }
 
 void HostBell() { WebPageBell(); }
 
-bool HostKeyWaiting() { return !KeyQueueEmpty(WebHost.Keys); }
+bool HostKeyWaiting() { return KeyCameByLogic(); }
 
 uint8_t HostReadKeyByte()
 {
@@ -134,65 +149,120 @@ uint8_t HostReadKeyByte()
     return TakeKeyByte(WebHost.Keys);
 }
 
-// A frame held back by the cap goes out when it is due, whatever the wait.
-void HostWaitForInput(int maxMs)
+bool HostBreakPending()
 {
-    WebHostRecord& host = WebHost;
-    const int64_t untilNs = CallerWakeNs(maxMs, MonotonicNs());
-    for (;;) {
-        const int64_t nowNs = MonotonicNs();
-        if (host.BreakPending || !KeyQueueEmpty(host.Keys)) return;
-        PresentIfDue(nowNs);
-        if (nowNs >= untilNs) return;
-        const int64_t wakeNs = std::min(untilNs, FrameWakeNs());
-        WebPageWaitForInput(wakeNs == TimeNever ? -1 : int((wakeNs - nowNs + NanosPerMs - 1) / NanosPerMs));
-        host.LastYieldNs = MonotonicNs();
-    }
+    const WebHostRecord& host = WebHost;
+    return host.BreakPending && host.BreakArrivedNs <= LogicMomentNs();
 }
-
-void HostIdleUntilInput() { HostWaitForInput(-1); }
-
-bool HostBreakPending() { return WebHost.BreakPending; }
 
 void HostTakeBreak()
 {
     WebHost.BreakPending = false;
+    WebHost.BreakArrivedNs = TimeNever;
     ClearKeyQueue(WebHost.Keys);
 }
 
-// The browser clamps short timers to about 4 ms, so a pause of 1 ms may take
-// four: the running deadline pays that back by not sleeping at all through
-// the pauses after it. A sleep ends early for a frame the cap held back, and
-// between sleeps the page still gets its turn whenever a frame would
-// otherwise wait for it.
-void HostDelayMs(unsigned milliseconds)
+enum class WebWait {
+    Pause,     // ends at its end
+    ForInput,  // ends when a key or a break has come, or at its end
+};
+
+// Sleeps through the logic's pause as the page's timers allow, handing over
+// the frames that fall due in it; gives the moment it ended. nowNs: the
+// clock as the pause began. A pause that ended while the program slept is
+// over at once.
+//
+// A key or a break that comes in a pause with less than a frame to go ends
+// it at once, at its own end as the logic counts: the browser runs timers
+// only after the frame that follows input, so the pause's end would come too
+// late for the key's effect to make that frame. The logic meets the key
+// after the same pause as a wait for the end would, a little ahead of the
+// clock, and the running deadline keeps the pace.
+static int64_t SleepThroughPause(const PauseSpan& pause, WebWait kind, int64_t nowNs)
 {
     WebHostRecord& host = WebHost;
-    host.DelayDeadlineNs = NextDelayDeadline(host.DelayDeadlineNs, MonotonicNs(), milliseconds);
-    for (;;) {
-        const int64_t nowNs = MonotonicNs();
-        PresentIfDue(nowNs);
-        if (nowNs >= host.DelayDeadlineNs) break;
-        const int64_t wakeNs = std::min(host.DelayDeadlineNs, FrameWakeNs());
-        WebPageSleep(double(wakeNs - nowNs) / double(NanosPerMs));
-        host.LastYieldNs = MonotonicNs();
+    if (kind == WebWait::Pause && pause.EndNs <= nowNs) return PauseEndNs(pause, FirstArrivalNs());
+    for (bool first = true;; first = false) {
+        if (!first) nowNs = MonotonicNs();
+        const int64_t arrivedNs = FirstArrivalNs();
+        if (kind == WebWait::ForInput && arrivedNs != TimeNever) return nowNs;
+        const int64_t pauseArrivedNs = kind == WebWait::Pause ? arrivedNs : TimeNever;
+        if (pauseArrivedNs != TimeNever && pauseArrivedNs > pause.StartNs &&
+            PauseEndNs(pause, pauseArrivedNs) - nowNs < FrameIntervalNs)
+            return PauseEndNs(pause, pauseArrivedNs);
+        // At the page's animation frame a frame less than a quarter of an
+        // interval from due goes out: the page draws it in that animation
+        // frame, where the next one would come only a frame later.
+        if (host.AtAnimationFrame && host.Plan.FramePending && PauseEndNs(pause, pauseArrivedNs) > nowNs &&
+            nowNs >= FrameDueNs(host.Plan.LastFrameNs) - FrameIntervalNs / 4)
+            HandOverFrame(nowNs);
+        const PauseNext next = NextPauseStep(host.Plan, pause, nowNs, pauseArrivedNs);
+        switch (next.Step) {
+        case PauseStep::End:
+            return next.AtNs;
+        case PauseStep::Present:
+            HandOverFrame(nowNs);
+            break;
+        case PauseStep::Sleep:
+            if (kind == WebWait::Pause) {
+                host.AtAnimationFrame = WebPageSleep(double(next.AtNs - nowNs) / double(NanosPerMs));
+            } else {
+                host.AtAnimationFrame = false;
+                WebPageWaitForInput(next.AtNs == TimeNever ? -1 : int((next.AtNs - nowNs + NanosPerMs - 1) / NanosPerMs));
+            }
+            host.LastYieldNs = MonotonicNs();
+            break;
+        }
     }
+}
+
+// Between pauses the logic runs without the page's turn only while it runs
+// through pauses that passed; a program that never sleeps still gives the
+// page its turn once a frame interval.
+static void EndPause(int64_t endNs)
+{
+    WebHostRecord& host = WebHost;
+    EndDelay(host.Clock, endNs);
     if (MonotonicNs() - host.LastYieldNs >= FrameIntervalNs) {
+        host.AtAnimationFrame = false;
         WebPageYield();
         host.LastYieldNs = MonotonicNs();
     }
 }
 
-// Pause by pause, as the loop of single pauses would go: each one may give
-// the page its turn, and keys come in only then.
+// The browser clamps short timers to about 4 ms, so the program sleeps from
+// frame to frame rather than pause to pause (wake_plan.h), and the running
+// deadline keeps the pace. The page ends a sleep at its animation frame, so
+// that a round costs the browser one task a frame, as a page that animates
+// does.
+void HostDelayMs(unsigned milliseconds)
+{
+    const int64_t nowNs = MonotonicNs();
+    const PauseSpan pause = BeginDelay(WebHost.Clock, nowNs, milliseconds);
+    EndPause(SleepThroughPause(pause, WebWait::Pause, nowNs));
+}
+
 unsigned HostDelayUntilKey(unsigned milliseconds)
 {
-    for (unsigned pauses = 1; pauses <= milliseconds; ++pauses) {
-        HostDelayMs(1);
-        if (WebHost.BreakPending || !KeyQueueEmpty(WebHost.Keys)) return pauses;
-    }
-    return milliseconds;
+    if (milliseconds == 0) return 0;
+    const int64_t nowNs = MonotonicNs();
+    const PauseSpan pause = BeginDelayUntilKey(WebHost.Clock, nowNs, milliseconds);
+    const int64_t endedNs = SleepThroughPause(pause, WebWait::Pause, nowNs);
+    EndPause(endedNs);
+    return PausesTaken(pause, endedNs);
 }
+
+// A wait for input ends with the logic at the real clock: everything that
+// came is the program's then. A frame held back by the cap goes out when it
+// is due, whatever the wait.
+void HostWaitForInput(int maxMs)
+{
+    const int64_t nowNs = MonotonicNs();
+    SleepThroughPause(PauseSpan{nowNs, CallerWakeNs(maxMs, nowNs), 0}, WebWait::ForInput, nowNs);
+    WebHost.Clock.AtClock = true;
+}
+
+void HostIdleUntilInput() { HostWaitForInput(-1); }
 
 // The page's printer takes every byte: its paper is the panel below the
 // screen, and the bytes can be saved from there exactly as printed.
@@ -210,7 +280,7 @@ void HostRandomize() { SeedRandomSourceFromClock(WebHost.Random); }
 
 void HostExit(int code, const char* diagnostic)
 {
-    if (WebHost.FramePending) HandOverFrame(MonotonicNs());
+    if (WebHost.Plan.FramePending) HandOverFrame(MonotonicNs());
     WebHost.Ended = true;
     for (;;) WebPageExit(code, diagnostic);
 }

@@ -13,8 +13,9 @@ bool WebPageMonochrome();
 
 // Hands over a frame: length bytes of cells, the cursor's screen cell and
 // whether it shows. The host keeps to the frame cap; the page draws the last
-// frame it was handed at its next animation frame.
-void WebPagePresent(const uint8_t* cells, int length, int cursorColumn, int cursorRow, bool cursorVisible);
+// frame it was handed at its next animation frame, or at once when atFrame
+// says the program runs from a sleep that ended at one.
+void WebPagePresent(const uint8_t* cells, int length, int cursorColumn, int cursorRow, bool cursorVisible, bool atFrame);
 
 void WebPageBell();
 
@@ -28,8 +29,10 @@ void WebPagePrint(const uint8_t* bytes, int length);
 // not negative, maxMs have passed.
 void WebPageWaitForInput(int maxMs);
 
-// Waiting: for milliseconds of wall time.
-void WebPageSleep(double milliseconds);
+// Waiting: for milliseconds of wall time, or a little longer, until the
+// first animation frame after them; true when it ended at an animation
+// frame.
+bool WebPageSleep(double milliseconds);
 
 // Waiting: for the next animation frame, so that a frame handed over is
 // drawn, or for the next turn of the event loop when none waits.

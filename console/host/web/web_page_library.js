@@ -7,8 +7,8 @@ mergeInto(LibraryManager.library, {
     WebPageMonochrome: function () {
         return Module.page.monochrome ? 1 : 0;
     },
-    WebPagePresent: function (cells, length, cursorColumn, cursorRow, cursorVisible) {
-        Module.page.present(HEAPU8.subarray(cells, cells + length), cursorColumn, cursorRow, cursorVisible !== 0);
+    WebPagePresent: function (cells, length, cursorColumn, cursorRow, cursorVisible, atFrame) {
+        Module.page.present(HEAPU8.subarray(cells, cells + length), cursorColumn, cursorRow, cursorVisible !== 0, atFrame !== 0);
     },
     WebPageBell: function () {
         Module.page.bell();
@@ -23,7 +23,7 @@ mergeInto(LibraryManager.library, {
         return Asyncify.handleAsync(function () { return Module.page.waitForInput(maxMs); });
     },
     WebPageSleep: function (milliseconds) {
-        return Asyncify.handleAsync(function () { return Module.page.sleep(milliseconds); });
+        return Asyncify.handleAsync(function () { return Module.page.sleep(milliseconds).then(function (atFrame) { return atFrame ? 1 : 0; }); });
     },
     WebPageYield: function () {
         return Asyncify.handleAsync(function () { return Module.page.yieldTurn(); });

@@ -121,4 +121,66 @@ TEST(WakePlan, WithNothingToShowItLooksOnceAFrame)
     }
 }
 
+// The logic's clock through pauses: a pause's span runs from the running
+// deadline, so overshoot is paid back; the logic leaves the real clock at a
+// pause's start and stands at the end of each pause after it, never going
+// back; a pause of pauses until a key counts the 1 ms pauses that passed.
+TEST(LogicClock, PausesRunFromTheDeadline)
+{
+    struct Case {
+        const char* What;
+        bool UntilKey;
+        int64_t DeadlineNs;   // the running deadline before, after BootNs (TimeLongAgo: none yet)
+        int64_t NowNs;        // after BootNs
+        unsigned Milliseconds;
+        int64_t StartNs;      // the span, after BootNs
+        int64_t EndNs;
+    };
+    constexpr int64_t None = TimeLongAgo;
+    const Case cases[] = {
+        {"the first pause starts now", false, None, 10 * Ms, 4, 10 * Ms, 14 * Ms},
+        {"a pause after one that overshot starts at the last deadline", false, 8 * Ms, 10 * Ms, 4, 8 * Ms, 12 * Ms},
+        {"a pause after one that ended early starts at its deadline", false, 12 * Ms, 10 * Ms, 4, 12 * Ms, 16 * Ms},
+        {"after a stall the deadline starts afresh", false, 10 * Ms - DelayStallLimitNs - Ms, 10 * Ms, 4, 10 * Ms, 14 * Ms},
+        {"pauses until a key start at the deadline", true, 8 * Ms, 10 * Ms, 50, 8 * Ms, 58 * Ms},
+        {"pauses until a key, the first ones, start now", true, None, 10 * Ms, 50, 10 * Ms, 60 * Ms},
+    };
+    for (const Case& c : cases) {
+        LogicClock clock;
+        clock.DelayDeadlineNs = c.DeadlineNs == None ? None : BootNs + c.DeadlineNs;
+        const PauseSpan pause = c.UntilKey ? BeginDelayUntilKey(clock, BootNs + c.NowNs, c.Milliseconds)
+                                           : BeginDelay(clock, BootNs + c.NowNs, c.Milliseconds);
+        EXPECT_EQ(pause.StartNs, BootNs + c.StartNs) << c.What;
+        EXPECT_EQ(pause.EndNs, BootNs + c.EndNs) << c.What;
+        EXPECT_EQ(pause.PausesUntilKey, c.UntilKey ? c.Milliseconds : 0u) << c.What;
+        EXPECT_FALSE(clock.AtClock) << c.What;
+        EXPECT_EQ(clock.LogicNs, BootNs + c.NowNs) << c.What << ": the logic leaves the clock where it stood";
+        EndDelay(clock, pause.EndNs);
+        EXPECT_EQ(clock.DelayDeadlineNs, pause.EndNs) << c.What;
+        EXPECT_EQ(clock.LogicNs, std::max(BootNs + c.NowNs, pause.EndNs)) << c.What << ": never back in time";
+        if (c.UntilKey) {
+            EXPECT_EQ(PausesTaken(pause, pause.StartNs + 7 * Ms), 7u) << c.What;
+        }
+    }
+}
+
+// Behind the clock the logic stands at each pause's end in turn; a second
+// pause begun before the clock moves does not reset it to the clock.
+TEST(LogicClock, BehindTheClockTheLogicStandsAtEachPausesEnd)
+{
+    LogicClock clock;
+    const int64_t nowNs = BootNs + 100 * Ms;
+    EndDelay(clock, BeginDelay(clock, nowNs - 20 * Ms, 4).EndNs);
+    for (int pause = 0; pause < 3; ++pause) {
+        const PauseSpan span = BeginDelay(clock, nowNs, 4);
+        EXPECT_EQ(span.StartNs, clock.DelayDeadlineNs);
+        EndDelay(clock, span.EndNs);
+        EXPECT_EQ(clock.LogicNs, span.EndNs) << pause;
+    }
+    EXPECT_LT(clock.LogicNs, nowNs) << "still behind";
+    clock.AtClock = true;
+    BeginDelay(clock, nowNs, 4);
+    EXPECT_EQ(clock.LogicNs, nowNs) << "after a wait for input, from the clock";
+}
+
 }  // namespace

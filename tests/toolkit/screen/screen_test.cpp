@@ -86,6 +86,34 @@ TEST_F(ProgramTest, WriteTextLineOfAnEmptyStringOnlyEndsTheLine)
     EXPECT_EQ(CursorRow(), 6);
 }
 
+TEST_F(ProgramTest, PutScreenTextWritesTheCellsAloneAndStopsAtTheRowsEnd)
+{
+    FillScreenPattern();
+    uint8_t before[ScreenBytes];
+    std::copy(ScreenCells, ScreenCells + ScreenBytes, before);
+    SetWindow(10, 5, 30, 8);
+    MoveCursor(3, 2);
+    CurrentAttribute = 0x1E;
+
+    PutScreenText(77, 25, "keys!", 0x70);
+
+    for (int offset = 0; offset < ScreenBytes; offset += 2) {
+        const int column = offset / 2 % 80 + 1;
+        const int row = offset / 160 + 1;
+        if (row == 25 && column >= 77) {
+            EXPECT_EQ(ScreenCells[offset], uint8_t("keys"[column - 77])) << column;
+            EXPECT_EQ(ScreenCells[offset + 1], 0x70) << column;
+        } else {
+            EXPECT_EQ(ScreenCells[offset], before[offset]) << column << "," << row << ": no scroll, nothing past 80";
+            EXPECT_EQ(ScreenCells[offset + 1], before[offset + 1]) << column << "," << row;
+        }
+    }
+    EXPECT_EQ(CursorColumn(), 3) << "the cursor stays";
+    EXPECT_EQ(CursorRow(), 2);
+    EXPECT_EQ(CurrentWindow().Left, 10) << "the window stays";
+    EXPECT_EQ(CurrentAttribute, 0x1E);
+}
+
 TEST_F(ProgramTest, CursorShapesFollowTheDisplayKindAndOnlyTheSwitchShowsTheCursor)
 {
     SetCursorVisible(true);

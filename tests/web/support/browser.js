@@ -13,25 +13,34 @@ const SiteDir = process.env.CRAWLY_SITE_DIR || path.resolve(__dirname, '../../..
 // server keeps to itself: the tests' server serves them where they are.
 const TestPageMounts = { 'cmake/test-pages': path.join(SiteDir, 'cmake', 'test-pages') };
 const WaitMs = 20000;
+const KeepingNothing = Buffer.from('// A service worker that keeps nothing, for the tests.\n');
 
-// The engine's browser and a server of the site for it. A page opened with
-// answers ({ path: (bytes) => ({ status, bytes }) }) gets those in place of
-// the site's files, as a server that lacks or damages them would give.
+// The engine's browser and a server of the site for it (options.siteDir
+// serves another). A page opened with answers ({ path: (bytes) => ({ status,
+// ... }) }, as serve_web.js takes them) gets those in place of the site's
+// files, as a server that lacks or damages them, or a network in trouble,
+// would give. The server gives the pages a service worker that keeps
+// nothing: the site's would answer a page from what an earlier page of the
+// same session kept, and not every engine can be told to go past it. The
+// service worker's own tests serve the site themselves (startSite).
 async function startBrowser(engine, options = {}) {
     const browser = await startEngine(engine, options);
     let answers = {};
     const answer = (relative, bytes) => {
         if (answers[relative]) return answers[relative](bytes);
+        if (relative.endsWith('/sw.js')) return { status: 200, bytes: KeepingNothing };
         if (bytes !== null && relative.endsWith('.html')) return { status: 200, bytes: Buffer.from(browser.prepare(bytes.toString('utf8'))) };
         return null;
     };
-    const server = await startServer(SiteDir, 0, { answer, mounts: TestPageMounts });
+    const server = await startServer(options.siteDir || SiteDir, 0, { answer, mounts: TestPageMounts });
     return {
         engine,
         browser: browser.browser,
+        server,
         display: browser.display,
         base: 'http://127.0.0.1:' + server.port + '/',
         newTab: (options) => browser.newTab(options),
+        prepare: (html) => browser.prepare(html),
         answer(given) {
             answers = given;
         },
@@ -42,12 +51,41 @@ async function startBrowser(engine, options = {}) {
     };
 }
 
+// A server of its own for the session's browser, as openPage takes a
+// session: folder (the site by default) served with its service worker, and
+// answer (relative, bytes) as serve_web.js takes it; at a port of its own,
+// so that nothing the browser kept of another server's pages (WebKit keeps
+// preloaded modules from one page to the next) stands for this one's.
+async function startSite(session, { folder = SiteDir, answer = null } = {}) {
+    const server = await startServer(folder, 0, {
+        answer(relative, bytes) {
+            const given = answer && answer(relative, bytes);
+            if (given) return given;
+            if (bytes !== null && relative.endsWith('.html')) return { status: 200, bytes: Buffer.from(session.prepare(bytes.toString('utf8'))) };
+            return null;
+        },
+    });
+    return {
+        ...session,
+        server,
+        base: 'http://127.0.0.1:' + server.port + '/',
+        answer() {},
+        close: () => server.close(),
+    };
+}
+
 // What some tests need that not every engine's driver offers, and why an
 // engine without it skips them.
 const Needs = {
     touch: { has: (engine) => engine.touch, why: 'its driver gives touch actions to the page as a mouse\'s' },
     phone: { has: (engine) => engine.phone, why: 'its driver cannot make a phone\'s small touch screen' },
     chromium: { has: (engine) => engine.id === 'chromium', why: 'it needs Chromium\'s own protocol' },
+    ratios: { has: (engine) => engine.ratios, why: 'its browser cannot be started as on a display of another pixel ratio' },
+    keyboardLock: { has: (engine) => engine.id === 'chromium', why: 'it has no keyboard lock for a fullscreen page' },
+    pointerPerPage: {
+        has: (engine) => engine.id === 'chromium',
+        why: 'its pointer, a touch screen\'s or a mouse\'s, is the same for all its pages',
+    },
     historyKeys: { has: (engine) => engine.id !== 'webkit', why: 'its MiniBrowser has no keys for the history' },
 };
 
@@ -245,6 +283,6 @@ async function waitForEnd(tab) {
 }
 
 module.exports = {
-    SiteDir, startBrowser, forEachEngine, pollPage, waitFor, openPage, afterReload, openProbe, readScreen, waitForScreen,
+    SiteDir, startBrowser, startSite, forEachEngine, pollPage, waitFor, openPage, afterReload, openProbe, readScreen, waitForScreen,
     waitForEnd, pressKeys, middleOf, clickOn,
 };

@@ -15,13 +15,15 @@ const { decodePng, encodePng } = require('./png.js');
 const { startDisplay, startWebKit, keyValue } = require('./webdriver.js');
 
 const ModifierKeys = [[Alt, 'Alt'], [Ctrl, 'Control'], [Meta, 'Meta'], [Shift, 'Shift']];
+const ServerAnswerWords = [/^Failed to load resource/, /^Loading module from .* was blocked because of a disallowed MIME type/, /^downloadable font: /];
 
 // touch: the driver gives real touch input; phone: it can also make the
-// page a phone's (a small touch screen at a device pixel ratio).
+// page a phone's (a small touch screen at a device pixel ratio); ratios: the
+// browser can be started as on a display of any device pixel ratio.
 const Engines = {
-    chromium: { id: 'chromium', name: 'Chromium', touch: true, phone: true },
-    firefox: { id: 'firefox', name: 'Firefox', touch: true, phone: true },
-    webkit: { id: 'webkit', name: 'WebKit', touch: false, phone: false },
+    chromium: { id: 'chromium', name: 'Chromium', touch: true, phone: true, ratios: true },
+    firefox: { id: 'firefox', name: 'Firefox', touch: true, phone: true, ratios: true },
+    webkit: { id: 'webkit', name: 'WebKit', touch: false, phone: false, ratios: false },
 };
 
 // CRAWLY_ENGINES picks some ("firefox webkit"); all three otherwise.
@@ -77,6 +79,7 @@ async function startPuppeteer(engine, options, display) {
             '--disable-background-networking', '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile];
         // Chromium will not start as root with its sandbox; users never run it so.
         if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+        if (options.deviceScaleFactor) args.push('--force-device-scale-factor=' + options.deviceScaleFactor);
         const browser = await puppeteer.launch({
             executablePath: findOnPath(['chromium', 'chromium-browser'], 'CHROMIUM', 'chromium'), ...shown, args, defaultViewport: null,
         });
@@ -89,21 +92,28 @@ async function startPuppeteer(engine, options, display) {
         'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1, 'dom.w3c_touch_events.enabled': 1,
         'ui.useOverlayScrollbars': 1,
     };
+    const ratioPrefs = options.deviceScaleFactor ? { 'layout.css.devPixelsPerPx': String(options.deviceScaleFactor) } : {};
+    // Puppeteer's profile lets a page opened from a disk read the files
+    // beside it; Firefox's own settings do not, and the pages are tried so.
+    const ownSettings = { 'security.fileuri.strict_origin_policy': true };
     const browser = await puppeteer.launch({
         browser: 'firefox', protocol: 'webDriverBiDi', ...shown, defaultViewport: null,
         executablePath: findOnPath(['firefox-esr', 'firefox'], 'FIREFOX', 'firefox-esr'),
-        extraPrefsFirefox: options.phone ? phonePrefs : {},
+        extraPrefsFirefox: { ...ownSettings, ...(options.phone ? phonePrefs : {}), ...ratioPrefs },
     });
     return { browser, cleanUp: () => {} };
 }
 
 function puppeteerTab(engine, page) {
     const seen = [];
-    page.on('pageerror', (error) => seen.push(error.message));
-    // Chromium also says so of every file the server lacks (a favicon): the
-    // server's answer, not the page's fault.
+    // Chromium also says so of every file the server lacks (a favicon), and
+    // Firefox, as an error of the page, of a module the server answers with
+    // an error page and of a font it cannot take: the server's answer, not
+    // the page's fault.
+    const pageFault = (text) => !ServerAnswerWords.some((words) => words.test(text));
+    page.on('pageerror', (error) => pageFault(error.message) && seen.push(error.message));
     page.on('console', (message) => {
-        if (message.type() === 'error' && !message.text().startsWith('Failed to load resource')) seen.push(message.text());
+        if (message.type() === 'error' && pageFault(message.text())) seen.push(message.text());
     });
     const keyName = (name) => (engine.id === 'chromium' ? name : keyValue(name));
     return {
@@ -136,7 +146,13 @@ function puppeteerTab(engine, page) {
         mouseClick: (x, y) => page.mouse.click(x, y),
         tap: (x, y) => page.touchscreen.tap(x, y),
         touchStart: (x, y) => page.touchscreen.touchStart(x, y),
-        screenshot: (box) => page.screenshot(box ? { clip: box } : {}).then((bytes) => Buffer.from(bytes)),
+        // The box is in the window's coordinates, as WebKit's screenshots
+        // are cut; puppeteer's clip is in the page's, which scrolling moves.
+        async screenshot(box) {
+            if (!box) return Buffer.from(await page.screenshot());
+            const [scrollX, scrollY] = await page.evaluate(() => [window.scrollX, window.scrollY]);
+            return Buffer.from(await page.screenshot({ clip: { ...box, x: box.x + scrollX, y: box.y + scrollY } }));
+        },
         // What only Chromium's own protocol offers.
         cdp: () => page.createCDPSession(),
         page,
@@ -248,7 +264,12 @@ const ProblemCatcher = `<script>
 // Starts the engine's browser: { engine, newTab(), pageSource(html), display,
 // close() }. options.phone: Firefox as a phone's; options.window: Chromium
 // and Firefox in a window on an X display of their own, as WebKit always is,
-// whose name display gives, so that X's own keyboard can type to them.
+// whose name display gives, so that X's own keyboard can type to them;
+// options.deviceScaleFactor: Chromium or Firefox as on a display of that many
+// device pixels per CSS pixel, which is also what a browser zoom makes (a
+// tab's viewport of deviceScaleFactor 0 keeps it). A viewport's own
+// deviceScaleFactor is an emulation: Chromium then lays the page out and
+// snaps its boxes in CSS pixels, as no display does.
 async function startEngine(engine, options = {}) {
     if (engine.id === 'webkit') {
         const driver = await startWebKit();

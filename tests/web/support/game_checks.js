@@ -66,7 +66,22 @@ async function drawWallsAndToggleFood(page, press) {
     await waitForScreen(page, (s) => s.text(1, 74, 80) === 'NO FOOD', 'NO FOOD');
 }
 
+// The keyboard's keys for the round's keys of drawWallsAndToggleFood.
+const RoundKeyboardKeys = { Boring: 'Tab', Wall: 'Enter', Right: 'ArrowRight', Left: 'ArrowLeft', Food: 'f' };
+
+// From the title screen with the prompt waiting, on the keyboard: a round
+// with this many bugs, its walls and food, and Escape back to the title.
+async function playRoundByKeyboard(page, bugs) {
+    for (const digit of String(bugs)) await page.press(digit);
+    await page.press('Enter');
+    await waitForScreen(page, roundShown(bugs), 'a round with ' + bugs + ' bugs');
+    await drawWallsAndToggleFood(page, (name) => page.press(RoundKeyboardKeys[name]));
+    await page.press('Escape');
+    await waitForScreen(page, titleShown, 'the title screen after the round');
+}
+
 module.exports = {
-    TitleScreen, AnswerColumn, PromptRow, Wall, Blink,
+    TitleScreen, AnswerColumn, PromptRow, Wall, Blink, RoundKeyboardKeys,
     promptWaiting, titleShown, answerShown, bugsOnField, roundShown, cursorOn, wallDrawShown, drawWallsAndToggleFood,
+    playRoundByKeyboard,
 };

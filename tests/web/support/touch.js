@@ -5,7 +5,7 @@
 // repeat clock and gamepads replaced by scripted ones, so that a test says
 // when time passes and what a gamepad does.
 
-const { openPage, middleOf, waitFor } = require('./browser.js');
+const { openPage, middleOf, clickOn, waitFor } = require('./browser.js');
 
 const PhoneSizes = { portrait: { width: 360, height: 640 }, landscape: { width: 640, height: 360 } };
 
@@ -59,6 +59,12 @@ function advanceClock(page, milliseconds) {
 const keysGiven = (page) => page.evaluate(() => window.crawly.controls.stats.given);
 
 const control = (label) => `#controls button[aria-label="${label}"]`;
+
+// The on-screen controls shown by their switch, which the page remembers
+// from one visit to the next: clicked only when it is off.
+async function showControls(page) {
+    if (!(await page.evaluate(() => document.getElementById('touch-controls').checked))) await clickOn(page, '#touch-controls');
+}
 
 // A finger on the control labelled label and off again.
 async function tap(page, label) {
@@ -128,4 +134,7 @@ async function connectGamepad(page) {
     };
 }
 
-module.exports = { phoneViewport, openOnPhone, useScriptedClock, advanceClock, keysGiven, control, middleOf, tap, tapEach, touchDown, connectGamepad };
+module.exports = {
+    phoneViewport, openOnPhone, useScriptedClock, advanceClock, keysGiven, control, showControls, middleOf, tap, tapEach, touchDown,
+    connectGamepad,
+};

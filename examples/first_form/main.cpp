@@ -1,0 +1,3 @@
+#include "first_form.h"
+
+int main() { RunFirstForm(); }
