@@ -18,6 +18,7 @@
 #include "console/host/pacing.h"
 
 #include "bench/round_recording.h"
+#include "bench/round_replay.h"
 #include "console/host/terminal/frame_writer.h"
 #include "console/host/terminal/key_decoder.h"
 
@@ -103,21 +104,16 @@ constexpr size_t ColdFrames = 600;
 static double ColdFrameMicros()
 {
     const RecordedRound round = RecordRound(24, 600, 3);
-    uint8_t cells[RoundBytes];
-    std::memcpy(cells, round.Start, RoundBytes);
-    const FrameSettings settings{.BackgroundErase = true};
-    TerminalFrame frame;
-    std::string out;
-    RenderFrame(settings, frame, cells, 1, 1, false, out);
+    static RoundReplay replay;
+    StartReplay(replay, round);
     std::vector<int64_t> times;
     for (size_t next = 0; next < std::min(round.Frames.size(), ColdFrames); ++next) {
-        for (const CellChange& change : round.Frames[next]) ApplyChange(cells, change);
+        for (const CellChange& change : round.Frames[next]) ApplyChange(replay.Cells, change);
         std::this_thread::sleep_for(std::chrono::nanoseconds(FrameIntervalNs));
         const int64_t startNs = BenchNowNs();
-        out.clear();
-        RenderFrame(settings, frame, cells, 1, 1, false, out);
+        RenderReplayFrame(replay);
         times.push_back(BenchNowNs() - startNs);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(replay.Out.data());
     }
     std::nth_element(times.begin(), times.begin() + ptrdiff_t(times.size() / 2), times.end());
     return double(times[times.size() / 2]) / 1000.0;
