@@ -6,21 +6,27 @@
 // bench/poll_loop.cpp, a naive game's poll and 1 ms sleep, and the floor of
 // bench/frame_floor.cpp, one wake and one frame's write a frame interval:
 // the round's cost and the floor's are given over the loop's, so that the
-// figures mean the same on a slow machine as on a fast one. Then the game at
-// the bug-count prompt, where nothing moves.
+// figures mean the same on a slow machine as on a fast one. The machine's
+// other work comes and goes within a run, so the stretch is measured as
+// several shorter windows one after another and the ratios given are their
+// median, with their spread beside it. Then the game at the bug-count
+// prompt, where nothing moves.
 
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "bench/bench_terminal.h"
 #include "bench/game_process.h"
 
 constexpr int RoundBugs = 24;
 constexpr int RoundMs = 20000;
+constexpr int RoundWindows = 5;
 constexpr int PromptMs = 5000;
 // The round's first frames and the prompt's last are not what is measured.
 constexpr int SettleMs = 500;
@@ -96,6 +102,57 @@ static SideBySide MeasureSideBySide(PtySession& game, pid_t reference, pid_t flo
                       double(game.Output.size() - bytesBefore) / (wakeUps > 0 ? wakeUps : 1)};
 }
 
+// The round, the reference loop and the floor over windows of the same
+// stretch, one after another.
+static std::vector<SideBySide> MeasureWindows(PtySession& game, pid_t reference, pid_t floor, int windows,
+                                              int milliseconds)
+{
+    std::vector<SideBySide> measured;
+    for (int window = 0; window < windows; ++window)
+        measured.push_back(MeasureSideBySide(game, reference, floor, milliseconds / windows));
+    return measured;
+}
+
+// The whole stretch's figures from its windows, which are of equal length.
+static SideBySide Overall(const std::vector<SideBySide>& windows)
+{
+    SideBySide total;
+    for (const SideBySide& window : windows) {
+        total.Round.Share += window.Round.Share / double(windows.size());
+        total.Round.WakeUpsPerSecond += window.Round.WakeUpsPerSecond / double(windows.size());
+        total.Reference.Share += window.Reference.Share / double(windows.size());
+        total.Reference.WakeUpsPerSecond += window.Reference.WakeUpsPerSecond / double(windows.size());
+        total.Floor.Share += window.Floor.Share / double(windows.size());
+        total.RoundBytesPerWakeUp += window.RoundBytesPerWakeUp / double(windows.size());
+    }
+    return total;
+}
+
+struct RatioSpread {
+    double Median = 0;
+    double Least = 0;
+    double Most = 0;
+};
+
+// share picks a process's share of a window; each window's is over the
+// reference loop's in the same window.
+template <typename Pick>
+static RatioSpread RatiosOverReference(const std::vector<SideBySide>& windows, Pick share)
+{
+    std::vector<double> ratios;
+    for (const SideBySide& window : windows) ratios.push_back(share(window) / window.Reference.Share);
+    std::sort(ratios.begin(), ratios.end());
+    const size_t middle = ratios.size() / 2;
+    const double median = ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+    return RatioSpread{median, ratios.front(), ratios.back()};
+}
+
+static std::string Spread(const RatioSpread& ratio)
+{
+    return Decimal(ratio.Least, 3) + " to " + Decimal(ratio.Most, 3) + " over " + std::to_string(RoundWindows) +
+           " windows of " + std::to_string(RoundMs / RoundWindows / 1000) + " s";
+}
+
 int main()
 {
     PtySession session;
@@ -110,17 +167,21 @@ int main()
 
     StartGameRound(session, RoundBugs);
     PumpFor(session, SettleMs);
-    const SideBySide round = MeasureSideBySide(session, reference, floor, RoundMs);
+    const std::vector<SideBySide> windows = MeasureWindows(session, reference, floor, RoundWindows, RoundMs);
+    const SideBySide round = Overall(windows);
+    const RatioSpread roundRatio = RatiosOverReference(windows, [](const SideBySide& w) { return w.Round.Share; });
+    const RatioSpread floorRatio = RatiosOverReference(windows, [](const SideBySide& w) { return w.Floor.Share; });
     Stop(reference);
     Stop(floor);
     EndGameProcess(session);
 
-    Report("round-cpu-over-poll-loop: " + Decimal(round.Round.Share / round.Reference.Share, 3) +
-           " (goal: at most 0.2)");
+    Report("round-cpu-over-poll-loop: " + Decimal(roundRatio.Median, 3) + " (goal: at most 0.2)");
+    Report("round-cpu-over-poll-loop-spread: " + Spread(roundRatio));
     Report("round-cpu: " + Decimal(round.Round.Share, 4));
     Report("poll-loop-cpu: " + Decimal(round.Reference.Share, 4));
-    Report("frame-floor-over-poll-loop: " + Decimal(round.Floor.Share / round.Reference.Share, 3) + " (one wake and a " +
+    Report("frame-floor-over-poll-loop: " + Decimal(floorRatio.Median, 3) + " (one wake and a " +
            std::to_string(FloorFrameBytes) + "-byte write a frame interval, nothing drawn)");
+    Report("frame-floor-over-poll-loop-spread: " + Spread(floorRatio));
     Report("round-bytes-per-wake-up: " + Decimal(round.RoundBytesPerWakeUp, 1));
     Report("round-wake-ups-per-second: " + Decimal(round.Round.WakeUpsPerSecond, 0) + " (goal: at most 75)");
     Report("poll-loop-wake-ups-per-second: " + Decimal(round.Reference.WakeUpsPerSecond, 0));
