@@ -49,6 +49,12 @@ PauseSpan BeginDelayUntilKey(LogicClock& clock, int64_t nowNs, unsigned millisec
     return PauseSpan{startNs, startNs + int64_t(milliseconds) * NanosPerMs, milliseconds};
 }
 
+bool DelayEndedBy(const LogicClock& clock, int64_t seenNs, unsigned milliseconds)
+{
+    if (clock.AtClock || clock.DelayDeadlineNs < seenNs - DelayStallLimitNs / 2) return false;
+    return clock.DelayDeadlineNs + int64_t(milliseconds) * NanosPerMs <= seenNs;
+}
+
 void EndDelay(LogicClock& clock, int64_t endNs)
 {
     clock.DelayDeadlineNs = endNs;

@@ -73,6 +73,15 @@ struct LogicClock {
 // never going back in time, even where the deadline pays a wait back.
 PauseSpan BeginDelay(LogicClock& clock, int64_t nowNs, unsigned milliseconds);
 PauseSpan BeginDelayUntilKey(LogicClock& clock, int64_t nowNs, unsigned milliseconds);
+// Whether a pause of milliseconds (of either kind) that the logic begins now
+// has ended by seenNs, a reading of the clock taken since the process last
+// woke. Such a pause is over at once whatever the clock reads now, so a host
+// that read the clock on waking need not read it again for each pause the
+// logic runs through behind it. Never while the logic stands at the clock,
+// where a pause starts from the clock itself, nor where the deadline lies
+// more than half DelayStallLimitNs behind seenNs: a reading up to that much
+// later would then find the pause starting afresh.
+bool DelayEndedBy(const LogicClock& clock, int64_t seenNs, unsigned milliseconds);
 // The pause ended at endNs, as the logic counts.
 void EndDelay(LogicClock& clock, int64_t endNs);
 // How many of a pause's 1 ms pauses had passed when it ended at endedNs.

@@ -102,6 +102,8 @@ void ServiceSignals()
         host.BreakArrivedNs = TimeLongAgo;
     }
     if (TerminalSignals.Terminate != 0) EndBySignal(TerminalSignals.Terminate);
+    // A stop takes any time at all: the clock is read afresh after it.
+    if (TerminalSignals.Stop != 0 || TerminalSignals.Continue != 0) host.ClockSeenNs = TimeLongAgo;
     if (TerminalSignals.Stop != 0) {
         TerminalSignals.Stop = 0;
         SuspendSession();

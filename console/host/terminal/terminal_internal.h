@@ -69,6 +69,9 @@ struct TerminalHostRecord {
     // Where the program's logic stands (wake_plan.h): keys and breaks that
     // came after it are not the program's yet.
     LogicClock Clock;
+    // The clock's latest reading on the pauses' way: a pause that ended by
+    // then is over without another (DelayEndedBy).
+    int64_t ClockSeenNs = TimeLongAgo;
     RandomSource Random;
     TerminalOutputStatistics Statistics;
 };

@@ -25,7 +25,7 @@ static int64_t SleepThroughPause(const PauseSpan& pause, WaitKind kind, int64_t 
     }
     for (bool first = true;; first = false) {
         ServiceSignals();
-        if (!first) nowNs = MonotonicNs();
+        if (!first) nowNs = host.ClockSeenNs = MonotonicNs();
         if (KeyDecoderDeadline(host.Decoder) >= 0) ResolveKeyTimeout(nowNs);
         const int64_t arrivedNs = FirstArrivalNs();
         if (kind == WaitKind::ForInput && arrivedNs != TimeNever) return nowNs;
@@ -45,10 +45,23 @@ static int64_t SleepThroughPause(const PauseSpan& pause, WaitKind kind, int64_t 
     }
 }
 
+// The clock as a pause of milliseconds begins: the reading taken on waking
+// serves every pause that ended before it, which is most of them, the
+// logic running through a frame's pauses at each wake. A key decoder's
+// deadline is settled by a fresh reading.
+static int64_t PauseBeginNs(unsigned milliseconds)
+{
+    TerminalHostRecord& host = TerminalHost;
+    if (KeyDecoderDeadline(host.Decoder) < 0 && DelayEndedBy(host.Clock, host.ClockSeenNs, milliseconds))
+        return host.ClockSeenNs;
+    host.ClockSeenNs = MonotonicNs();
+    return host.ClockSeenNs;
+}
+
 void HostDelayMs(unsigned milliseconds)
 {
     TerminalHostRecord& host = TerminalHost;
-    const int64_t nowNs = MonotonicNs();
+    const int64_t nowNs = PauseBeginNs(milliseconds);
     const PauseSpan pause = BeginDelay(host.Clock, nowNs, milliseconds);
     EndDelay(host.Clock, SleepThroughPause(pause, WaitKind::Pause, nowNs));
 }
@@ -57,7 +70,7 @@ unsigned HostDelayUntilKey(unsigned milliseconds)
 {
     TerminalHostRecord& host = TerminalHost;
     if (milliseconds == 0) return 0;
-    const int64_t nowNs = MonotonicNs();
+    const int64_t nowNs = PauseBeginNs(milliseconds);
     const PauseSpan pause = BeginDelayUntilKey(host.Clock, nowNs, milliseconds);
     const int64_t endedNs = SleepThroughPause(pause, WaitKind::Pause, nowNs);
     EndDelay(host.Clock, endedNs);

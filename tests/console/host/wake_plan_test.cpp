@@ -164,6 +164,54 @@ TEST(LogicClock, PausesRunFromTheDeadline)
     }
 }
 
+// A reading taken on waking serves a pause only where a reading of its own,
+// taken up to half the stall limit later, would have found the same pause,
+// over at once.
+TEST(LogicClock, AReadingOnWakingServesOnlyPausesThatEndedByIt)
+{
+    struct Case {
+        const char* What;
+        bool AtClock;
+        int64_t DeadlineNs;   // after BootNs
+        int64_t SeenNs;       // after BootNs
+        unsigned Milliseconds;
+        bool Ended;
+    };
+    const Case cases[] = {
+        {"a pause that ended before the reading", false, 5 * Ms, 10 * Ms, 4, true},
+        {"a pause that ends at the reading", false, 6 * Ms, 10 * Ms, 4, true},
+        {"a pause that ends after the reading", false, 7 * Ms, 10 * Ms, 4, false},
+        {"a pause of none at the reading", false, 10 * Ms, 10 * Ms, 0, true},
+        {"the logic at the clock starts from the clock", true, 5 * Ms, 10 * Ms, 4, false},
+        {"a deadline past half the stall limit is left to a reading of its own", false,
+         10 * Ms - DelayStallLimitNs / 2 - 1, 10 * Ms, 4, false},
+        {"a deadline at half the stall limit runs on", false, 10 * Ms - DelayStallLimitNs / 2, 10 * Ms, 4, true},
+    };
+    for (const Case& c : cases) {
+        LogicClock clock;
+        clock.AtClock = c.AtClock;
+        clock.DelayDeadlineNs = BootNs + c.DeadlineNs;
+        const int64_t seenNs = BootNs + c.SeenNs;
+        EXPECT_EQ(DelayEndedBy(clock, seenNs, c.Milliseconds), c.Ended) << c.What;
+        if (!c.Ended) continue;
+        // Begun from the reading or from any later one, the pause is the
+        // same span, and over.
+        for (const int64_t laterNs : {int64_t(0), 3 * Ms, DelayStallLimitNs / 2}) {
+            for (const bool untilKey : {false, true}) {
+                LogicClock early = clock;
+                LogicClock late = clock;
+                const PauseSpan fromSeen = untilKey ? BeginDelayUntilKey(early, seenNs, c.Milliseconds)
+                                                    : BeginDelay(early, seenNs, c.Milliseconds);
+                const PauseSpan fromLater = untilKey ? BeginDelayUntilKey(late, seenNs + laterNs, c.Milliseconds)
+                                                     : BeginDelay(late, seenNs + laterNs, c.Milliseconds);
+                EXPECT_EQ(fromSeen.StartNs, fromLater.StartNs) << c.What;
+                EXPECT_EQ(fromSeen.EndNs, fromLater.EndNs) << c.What;
+                EXPECT_LE(fromSeen.EndNs, seenNs) << c.What;
+            }
+        }
+    }
+}
+
 // Behind the clock the logic stands at each pause's end in turn; a second
 // pause begun before the clock moves does not reset it to the clock.
 TEST(LogicClock, BehindTheClockTheLogicStandsAtEachPausesEnd)
