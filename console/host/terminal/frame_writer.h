@@ -36,23 +36,25 @@ struct FrameLooks {
 
 // What the terminal shows now, as far as the writer knows. Changing the
 // settings between renders needs an InvalidateFrame in between.
+// What every frame reads comes first, in a cache line or two of its own: a
+// frame comes after a sleep, with little of this left in the caches.
 struct TerminalFrame {
     bool Valid = false;          // false: the next render repaints everything
+    bool CursorShown = true;     // the terminal shows its cursor at the start of a session
+    bool CursorShapeSent = false;
+    int CursorColumn = 0;        // terminal position, 0 = unknown
+    int CursorRow = 0;
+    int Pen = -1;                // the writer's packed drawing state, -1 = unknown
+    // Room for a second way of writing a frame, kept from frame to frame so
+    // that a frame allocates nothing.
+    std::string Trial;
+    FrameLooks Looks;
     // Character and attribute bytes as they look: a blank keeps only what
     // shows on a blank, an ASCII terminal holds the stand-in character.
     uint8_t Cells[ScreenBytes] = {};
     // The cells as last rendered, before folding: where they still match, the
     // terminal shows them already and a frame need not look at them.
     uint8_t Given[ScreenBytes] = {};
-    int CursorColumn = 0;        // terminal position, 0 = unknown
-    int CursorRow = 0;
-    int Pen = -1;                // the writer's packed drawing state, -1 = unknown
-    bool CursorShown = true;     // the terminal shows its cursor at the start of a session
-    bool CursorShapeSent = false;
-    FrameLooks Looks;
-    // Room for a second way of writing a frame, kept from frame to frame so
-    // that a frame allocates nothing.
-    std::string Trial;
 };
 
 // Appends the bytes that make the terminal show cells with the cursor at

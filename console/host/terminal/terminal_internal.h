@@ -33,47 +33,50 @@ enum class KeyboardProtocolState {
     Absent,   // its device attributes came first: the legacy keys it is
 };
 
+// The fields every pause and every frame reads come first, together: the
+// logic runs through a frame's pauses after a sleep, with little of the
+// record left in the caches. The frame's ten kilobytes come last.
 struct TerminalHostRecord {
     bool Started = false;
-    FrameSettings Settings;
-    TerminalFrame Frame;
-    std::string Output;                  // the bytes of the frame being sent
-    const uint8_t* Cells = nullptr;      // the buffer the console presents, once it has
-    int CursorColumn = 1;                // the console's cursor at its last present
-    int CursorRow = 1;
-    bool CursorVisible = true;
-    ShownCursor Shown;                   // the last frame's cursor; its cells are the writer's
-    bool BellPending = false;
-    WakePlan Plan;                       // the frames and looks the process wakes for
     bool OutputFailed = false;
-    int Columns = 0;                     // the terminal's size, 0 when it does not say
-    int Rows = 0;
-    bool TooSmall = false;
-    bool Holding = false;                // inside the hold for a terminal too small
-    KeyDecoder Decoder;
-    std::vector<DecodedKey> Decoded;
-    KeyQueue Keys;                       // key bytes the program has not read yet
-    int64_t InputReadToNs = TimeLongAgo; // whatever came before this has been read
-    int WaitSet = -1;                    // an epoll set of the wake pipe and the input, or -1
-    bool PollFails = false;              // ppoll failed too: waits sleep in short slices
     bool KeyTaken = false;               // a key byte was read since the last present
     bool BreakPending = false;
-    int64_t BreakArrivedNs = TimeLongAgo;
+    bool CursorVisible = true;
+    bool BellPending = false;
+    bool TooSmall = false;
+    bool Holding = false;                // inside the hold for a terminal too small
+    bool PollFails = false;              // ppoll failed too: waits sleep in short slices
     bool BreakTaken = false;             // the console ends the program after a break
     bool Exiting = false;                // HostExit has begun
     bool CanSuspend = true;              // SIGTSTP was not ignored when we started
-    KeyboardProtocolState KeyboardProtocol = KeyboardProtocolState::Unasked;
-    // The device attributes asked for (the decoder knows whether they are
-    // awaited) come by then, or never: how long the end waits for them.
-    int64_t AnswerDueNs = TimeLongAgo;
+    int WaitSet = -1;                    // an epoll set of the wake pipe and the input, or -1
     // Where the program's logic stands (wake_plan.h): keys and breaks that
     // came after it are not the program's yet.
     LogicClock Clock;
     // The clock's latest reading on the pauses' way: a pause that ended by
     // then is over without another (DelayEndedBy).
     int64_t ClockSeenNs = TimeLongAgo;
+    WakePlan Plan;                       // the frames and looks the process wakes for
+    int64_t InputReadToNs = TimeLongAgo; // whatever came before this has been read
+    const uint8_t* Cells = nullptr;      // the buffer the console presents, once it has
+    int CursorColumn = 1;                // the console's cursor at its last present
+    int CursorRow = 1;
+    ShownCursor Shown;                   // the last frame's cursor; its cells are the writer's
+    int64_t BreakArrivedNs = TimeLongAgo;
+    int Columns = 0;                     // the terminal's size, 0 when it does not say
+    int Rows = 0;
+    KeyboardProtocolState KeyboardProtocol = KeyboardProtocolState::Unasked;
+    // The device attributes asked for (the decoder knows whether they are
+    // awaited) come by then, or never: how long the end waits for them.
+    int64_t AnswerDueNs = TimeLongAgo;
     RandomSource Random;
     TerminalOutputStatistics Statistics;
+    FrameSettings Settings;
+    std::string Output;                  // the bytes of the frame being sent
+    KeyQueue Keys;                       // key bytes the program has not read yet
+    std::vector<DecodedKey> Decoded;
+    KeyDecoder Decoder;
+    TerminalFrame Frame;
 };
 
 extern TerminalHostRecord TerminalHost;
