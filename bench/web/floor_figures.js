@@ -11,7 +11,10 @@
 //   web-round-cpu-over-bare   the same in a 24-bug round, over a bare page
 //       repainting as many cells each frame, on a canvas of the screen's
 //       size, as the round's frames changed on average in the windows
-//       measured before it
+//       measured before it; its canvas is shown where, as large and as
+//       scaled as the game's page shows its screen in the same window, since
+//       the browser scales a picture shown larger than its pixels at every
+//       frame it changes
 //   web-key-latency-round-ms   arrow keys at random moments in a 24-bug
 //       round: from the keydown's own time stamp at the page to the end of
 //       the frame that drew the cursor moved; the median, and the worst
@@ -87,10 +90,12 @@ async function cpuWindow(session, tab, read = async () => null) {
     const before = await read(tab);
     const watch = watchBrowserCpu(session.browser.process().pid);
     await pause(WindowSeconds * 1000);
-    const { cpuSeconds, wallSeconds, threads } = watch.stop();
+    const { cpuSeconds, wallSeconds, threads, processes, kindThreads } = watch.stop();
     const after = await read(tab);
     await tab.close();
-    return { cores: cpuSeconds / wallSeconds, gamepadCores: (threads[GamepadThread] || 0) / wallSeconds, before, after };
+    if (process.env.WEB_BENCH_DEBUG) console.error(tab.url ? '' : '', JSON.stringify(Object.fromEntries(Object.entries(kindThreads).filter((e) => e[1] > 0.002).sort((a, b) => b[1] - a[1]).map(([k, v]) => [k, +(v / wallSeconds).toFixed(4)]))));
+    const kinds = Object.fromEntries(Object.entries(processes).map(([kind, seconds]) => [kind, seconds / wallSeconds]));
+    return { cores: cpuSeconds / wallSeconds, gamepadCores: (threads[GamepadThread] || 0) / wallSeconds, kinds, before, after };
 }
 
 // Windows of the game's page and of its floor in turn: real() and bare(n)
@@ -143,7 +148,9 @@ async function measureRoundCpu(session) {
     const geometry = await openPrompt(session).then(async (tab) => {
         const shape = await tab.evaluate(() => {
             const canvas = document.getElementById('screen');
-            return { width: canvas.width, height: canvas.height, ...window.crawly.display };
+            const { left, top, width, height } = canvas.getBoundingClientRect();
+            const shown = { left, top, width, height, imageRendering: getComputedStyle(canvas).imageRendering };
+            return { width: canvas.width, height: canvas.height, shown, ...window.crawly.display };
         });
         await tab.close();
         return shape;
@@ -158,6 +165,7 @@ async function measureRoundCpu(session) {
                 cellWidth: geometry.cellWidth,
                 cellHeight: geometry.cellHeight,
                 cellsPerFrame: roundRates(measured).cellsPerFrame,
+                shown: geometry.shown,
             })),
         readRound,
     );
@@ -167,6 +175,7 @@ async function measureRoundCpu(session) {
         (real / bare).toFixed(3),
         `at most 1.1; all of Chromium's processes in a 24-bug round ${real.toFixed(4)} of a core, at a bare page ` +
             `repainting ${rates.cellsPerFrame.toFixed(1)} cells a frame on a ${geometry.width} x ${geometry.height} canvas ` +
+            `shown at ${geometry.shown.width.toFixed(1)} x ${geometry.shown.height.toFixed(1)} as the game's is ` +
             `${bare.toFixed(4)}; the round drew ${rates.framesPerSecond.toFixed(1)} frames a second in ` +
             `${rates.rectanglesPerFrame.toFixed(1)} rectangles each, the host handed over ${rates.presentsPerSecond.toFixed(1)}; ` +
             `of the round's, Chromium's reading of gamepads, listened for since the first key, ${gamepads.toFixed(4)}; ` +
