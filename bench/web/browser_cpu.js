@@ -90,7 +90,6 @@ function watchBrowserCpu(rootPid) {
     let nanoseconds = 0;
     const byName = new Map();
     const byKind = new Map();
-    const byKindThread = new Map();
     const add = (into, key, spent) => into.set(key, (into.get(key) || 0) + spent);
     const startedMs = performance.now();
     const sample = () => {
@@ -101,7 +100,6 @@ function watchBrowserCpu(rootPid) {
             nanoseconds += spent;
             add(byName, name, spent);
             add(byKind, kind, spent);
-            add(byKindThread, kind + ':' + name, spent);
         }
         last = now;
     };
@@ -116,7 +114,7 @@ function watchBrowserCpu(rootPid) {
                 wallSeconds: (performance.now() - startedMs) / 1000,
                 threads: seconds(byName),
                 processes: seconds(byKind),
-                kindThreads: seconds(byKindThread),
+
             };
         },
     };

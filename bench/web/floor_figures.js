@@ -90,10 +90,9 @@ async function cpuWindow(session, tab, read = async () => null) {
     const before = await read(tab);
     const watch = watchBrowserCpu(session.browser.process().pid);
     await pause(WindowSeconds * 1000);
-    const { cpuSeconds, wallSeconds, threads, processes, kindThreads } = watch.stop();
+    const { cpuSeconds, wallSeconds, threads, processes } = watch.stop();
     const after = await read(tab);
     await tab.close();
-    if (process.env.WEB_BENCH_DEBUG) console.error(tab.url ? '' : '', JSON.stringify(Object.fromEntries(Object.entries(kindThreads).filter((e) => e[1] > 0.002).sort((a, b) => b[1] - a[1]).map(([k, v]) => [k, +(v / wallSeconds).toFixed(4)]))));
     const kinds = Object.fromEntries(Object.entries(processes).map(([kind, seconds]) => [kind, seconds / wallSeconds]));
     return { cores: cpuSeconds / wallSeconds, gamepadCores: (threads[GamepadThread] || 0) / wallSeconds, kinds, before, after };
 }
@@ -111,21 +110,39 @@ async function alternate(session, real, bare, read) {
     return { reals, bares, real: mean(reals, 'cores'), bare: mean(bares, 'cores'), gamepads: mean(reals, 'gamepadCores') };
 }
 
+// Where the time went, by Chromium's kind of process: the game's page's
+// cores and the floor's, the kinds that took the most first.
+function byProcess({ reals, bares }) {
+    const kinds = new Map();
+    for (const [side, windows] of [[0, reals], [1, bares]])
+        for (const { kinds: taken } of windows)
+            for (const [kind, cores] of Object.entries(taken)) {
+                if (!kinds.has(kind)) kinds.set(kind, [0, 0]);
+                kinds.get(kind)[side] += cores / Windows;
+            }
+    return [...kinds]
+        .filter(([, [real, bare]]) => real + bare >= 0.0005)
+        .sort((a, b) => b[1][0] - a[1][0])
+        .map(([kind, [real, bare]]) => `${kind} ${real.toFixed(4)} and ${bare.toFixed(4)}`)
+        .join(', ');
+}
+
 const windowsSaid = () => `${Windows} windows of ${WindowSeconds} s each in turn`;
 
 async function measurePromptCpu(session) {
     const halfMs = (1000 * 8) / 70.086;
-    const { real, bare, gamepads } = await alternate(
+    const measured = await alternate(
         session,
         () => openPrompt(session),
         () => openBare(session, blinkingBlockPage({ halfMs, cellWidth: 9, lineHeight: 2 })),
     );
+    const { real, bare, gamepads } = measured;
     report(
         'web-prompt-cpu-over-bare',
         (real / bare).toFixed(3),
         `at most 1.1; all of Chromium's processes at the game's prompt ${real.toFixed(4)} of a core, ` +
             `at a bare page blinking one block at the cursor's rate ${bare.toFixed(4)}; Chromium's reading of gamepads ` +
-            `${gamepads.toFixed(4)}; ${windowsSaid()}`,
+            `${gamepads.toFixed(4)}; by process, the game's and the bare page's: ${byProcess(measured)}; ${windowsSaid()}`,
     );
 }
 
@@ -155,7 +172,7 @@ async function measureRoundCpu(session) {
         await tab.close();
         return shape;
     });
-    const { real, bare, reals, gamepads } = await alternate(
+    const measured = await alternate(
         session,
         () => openRound(session, 24),
         (measured) =>
@@ -169,6 +186,7 @@ async function measureRoundCpu(session) {
             })),
         readRound,
     );
+    const { real, bare, reals, gamepads } = measured;
     const rates = roundRates(reals);
     report(
         'web-round-cpu-over-bare',
@@ -178,8 +196,9 @@ async function measureRoundCpu(session) {
             `shown at ${geometry.shown.width.toFixed(1)} x ${geometry.shown.height.toFixed(1)} as the game's is ` +
             `${bare.toFixed(4)}; the round drew ${rates.framesPerSecond.toFixed(1)} frames a second in ` +
             `${rates.rectanglesPerFrame.toFixed(1)} rectangles each, the host handed over ${rates.presentsPerSecond.toFixed(1)}; ` +
-            `of the round's, Chromium's reading of gamepads, listened for since the first key, ${gamepads.toFixed(4)}; ` +
-            windowsSaid(),
+            `of the round's, Chromium's reading of gamepads ${gamepads.toFixed(4)} (the page listens for them from the first ` +
+            `click or touch, and this round was started with keys); by process, the game's and the bare page's: ` +
+            `${byProcess(measured)}; ${windowsSaid()}`,
     );
 }
 
