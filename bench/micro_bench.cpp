@@ -1,13 +1,24 @@
 // Micro-benchmarks of the terminal host's pure parts: rendering the frames of
 // a recorded real round, a full repaint, and decoding a stream of typed keys.
+// Then frame-write-cold-us: the same round's frames, each rendered after a
+// frame interval of sleep, as a round renders them. Meanwhile the machine's
+// other work takes the processor's caches and its branch history, so this
+// is what a frame really costs, three times what the same frame costs warm.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/bench_terminal.h"
+#include "console/host/pacing.h"
+
 #include "bench/round_recording.h"
+#include "bench/round_replay.h"
 #include "console/host/terminal/frame_writer.h"
 #include "console/host/terminal/key_decoder.h"
 
@@ -86,4 +97,34 @@ static void DecodeKeyStream(benchmark::State& state)
 }
 BENCHMARK(DecodeKeyStream);
 
-BENCHMARK_MAIN();
+constexpr size_t ColdFrames = 600;
+
+// The median frame, so that a frame the machine's other work interrupted
+// does not count.
+static double ColdFrameMicros()
+{
+    const RecordedRound round = RecordRound(24, 600, 3);
+    static RoundReplay replay;
+    StartReplay(replay, round);
+    std::vector<int64_t> times;
+    for (size_t next = 0; next < std::min(round.Frames.size(), ColdFrames); ++next) {
+        for (const CellChange& change : round.Frames[next]) ApplyChange(replay.Cells, change);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(FrameIntervalNs));
+        const int64_t startNs = BenchNowNs();
+        RenderReplayFrame(replay);
+        times.push_back(BenchNowNs() - startNs);
+        benchmark::DoNotOptimize(replay.Out.data());
+    }
+    std::nth_element(times.begin(), times.begin() + ptrdiff_t(times.size() / 2), times.end());
+    return double(times[times.size() / 2]) / 1000.0;
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Report("frame-write-cold-us: " + Decimal(ColdFrameMicros(), 1) + " (a round's frame after a frame interval's sleep)");
+    return 0;
+}

@@ -28,6 +28,7 @@
 
 #include "bench/bench_terminal.h"
 #include "bench/round_recording.h"
+#include "bench/round_replay.h"
 #include "console/host/terminal/frame_writer.h"
 #include "console/host/glyphs.h"
 
@@ -174,12 +175,9 @@ struct ReplayBytes {
 // that shows the round's first screen; that first screen is not counted.
 static ReplayBytes Replay(const RecordedRound& round, DrainedTerminal& theirs)
 {
-    uint8_t cells[RoundBytes];
-    std::memcpy(cells, round.Start, RoundBytes);
-    const FrameSettings settings{.BackgroundErase = true};
-    TerminalFrame frame;
-    std::string out;
-    RenderFrame(settings, frame, cells, 1, 1, false, out);
+    static RoundReplay ours;
+    StartReplay(ours, round);
+    const uint8_t* cells = ours.Cells;
     LeastWriter least;
     LeastFrame(least, cells);
     clearok(curscr, TRUE);
@@ -195,13 +193,12 @@ static ReplayBytes Replay(const RecordedRound& round, DrainedTerminal& theirs)
     const uint64_t leastBefore = least.Bytes;
     for (const std::vector<CellChange>& changes : round.Frames) {
         for (const CellChange& change : changes) {
-            ApplyChange(cells, change);
+            ApplyChange(ours.Cells, change);
             CursesPut(change);
         }
-        out.clear();
-        RenderFrame(settings, frame, cells, 1, 1, false, out);
-        bytes.Ours += out.size();
-        bytes.OursFrames += out.empty() ? 0 : 1;
+        RenderReplayFrame(ours);
+        bytes.Ours += ours.Out.size();
+        bytes.OursFrames += ours.Out.empty() ? 0 : 1;
         LeastFrame(least, cells);
         CursesFrame();
     }

@@ -6,16 +6,27 @@
 
 #include "console/host/screen_geometry.h"
 
-struct ShownFrame {
-    uint8_t Cells[ScreenBytes] = {};
-    int CursorColumn = 0;
-    int CursorRow = 0;
-    bool CursorVisible = true;
+// The cursor of the frame last shown. A host whose frame writer keeps the
+// cells it was last given keeps only this beside them.
+struct ShownCursor {
+    int Column = 0;
+    int Row = 0;
+    bool Visible = true;
     bool Valid = false;  // a frame has been shown
 };
 
-// Whether cells and the cursor differ from what was shown; where a hidden
-// cursor stands does not count.
+struct ShownFrame {
+    uint8_t Cells[ScreenBytes] = {};
+    ShownCursor Cursor;
+};
+
+// Whether the cursor differs from the one shown, or nothing was shown yet;
+// where a hidden cursor stands does not count.
+bool CursorDiffersFromShown(const ShownCursor& shown, int cursorColumn, int cursorRow, bool cursorVisible);
+// Notes the cursor as that of the frame that has just been shown.
+void NoteCursorShown(ShownCursor& shown, int cursorColumn, int cursorRow, bool cursorVisible);
+
+// Whether cells and the cursor differ from what was shown.
 bool FrameDiffersFromShown(const ShownFrame& shown, const uint8_t* cells, int cursorColumn, int cursorRow,
                            bool cursorVisible);
 // Notes cells and the cursor as the frame that has just been shown.

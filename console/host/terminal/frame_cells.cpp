@@ -1,10 +1,8 @@
+#include <algorithm>
 #include <string_view>
 
 #include "console/host/terminal/frame_writer_internal.h"
 #include "console/host/glyphs.h"
-
-constexpr uint8_t AttrBlink = 0x80;
-constexpr uint8_t AttrIntense = 0x08;
 
 static constexpr int AnsiOfPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -13,49 +11,65 @@ static bool ShowsInk(uint8_t code) { return code != 0x00 && code != 0x20 && code
 // Folds together cells that look the same, so that turning one into the other
 // costs nothing: a blank loses its foreground, a monochrome attribute becomes
 // one representative of its look, an ASCII terminal gets the stand-in.
-ShownCell ShownCellOf(const FrameSettings& settings, uint8_t code, uint8_t attr)
+static ShownCell ShownCellOf(const FrameSettings& settings, uint8_t code, uint8_t attr)
 {
-    uint8_t blink = attr & AttrBlink;
+    uint8_t blink = attr & AttributeBlink;
     if (settings.Monochrome) {
         int foreground = attr & 7;
-        int background = (attr >> 4) & 7;
+        int background = (attr >> AttributeBackgroundShift) & 7;
         if (foreground == 0 && background == 0) return {BlankCode, uint8_t(0x07 | blink)};
         uint8_t look = 0x07;
         if (background == 7 && foreground == 0) look = 0x70;
         else if (foreground == 1 && background == 0) look = 0x01;
-        attr = uint8_t(look | (attr & AttrIntense) | blink);
-        if (!ShowsInk(code)) return {BlankCode, uint8_t(attr & ~AttrIntense)};
+        attr = uint8_t(look | (attr & AttributeIntense) | blink);
+        if (!ShowsInk(code)) return {BlankCode, uint8_t(attr & ~AttributeIntense)};
     } else if (!ShowsInk(code)) {
-        return {BlankCode, uint8_t(attr & 0xF0)};
+        return {BlankCode, uint8_t(attr & (AttributeBlink | AttributeBackgroundMask))};
     }
     if (!settings.Utf8) code = uint8_t(GlyphAscii(code));
     return {code, attr};
 }
 
-PenNeed NeedOf(const FrameSettings& settings, ShownCell cell)
+// The pen bits a cell that looks like attr needs, its foreground included.
+static int PenOf(const FrameSettings& settings, uint8_t attr)
 {
-    PenNeed need;
-    if (cell.Attr & AttrBlink) need.Value |= PenBlink;
+    int pen = 0;
+    if (attr & AttributeBlink) pen |= PenBlink;
     if (settings.Monochrome) {
-        need.Value |= PenDefaults;
-        if ((cell.Attr & 0x77) == 0x70) need.Value |= PenReverse;
-        if ((cell.Attr & 0x77) == 0x01) need.Value |= PenUnderline;
-        if (cell.Attr & AttrIntense) need.Value |= PenBold;
-    } else {
-        int foreground = AnsiOfPcColour[cell.Attr & 7];
-        if (cell.Attr & AttrIntense) {
-            if (settings.ColourCount >= 16) foreground += 8;
-            else need.Value |= PenBold;
-        }
-        need.Value |= foreground | AnsiOfPcColour[(cell.Attr >> 4) & 7] << PenBackgroundShift;
+        pen |= PenDefaults;
+        if ((attr & 0x77) == 0x70) pen |= PenReverse;
+        if ((attr & 0x77) == 0x01) pen |= PenUnderline;
+        if (attr & AttributeIntense) pen |= PenBold;
+        return pen;
     }
-    if (cell.Code == BlankCode) need.Mask &= ~(PenForegroundMask | PenBold);
-    return need;
+    int foreground = AnsiOfPcColour[attr & 7];
+    if (attr & AttributeIntense) {
+        if (settings.ColourCount >= 16) foreground += 8;
+        else pen |= PenBold;
+    }
+    return pen | foreground | AnsiOfPcColour[(attr >> AttributeBackgroundShift) & 7] << PenBackgroundShift;
 }
 
-bool PenMeets(int pen, PenNeed need)
+void WorkOutLooks(const FrameSettings& settings, FrameLooks& looks)
 {
-    return pen != PenUnknown && (pen & need.Mask) == (need.Value & need.Mask);
+    // Any code with ink shows the attribute alike.
+    constexpr uint8_t SomeInk = 'a';
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto value = uint8_t(byte);
+        looks.InkCode[byte] = ShowsInk(value) ? ShownCellOf(settings, value, 0x07).Code : 0;
+        const ShownCell ink = ShownCellOf(settings, SomeInk, value);
+        looks.InkShows[byte] = ink.Code != BlankCode;
+        looks.InkAttr[byte] = ink.Attr;
+        looks.BlankAttr[byte] = ShownCellOf(settings, BlankCode, value).Attr;
+        looks.Pen[byte] = uint16_t(PenOf(settings, value));
+        // Every glyph of the code page lies in Unicode's first plane: at most
+        // three bytes.
+        const char ascii = char(value);
+        const std::string_view glyph = settings.Utf8 ? GlyphUtf8(value) : std::string_view(&ascii, 1);
+        const size_t length = std::min(glyph.size(), sizeof looks.Glyph[byte]);
+        std::copy_n(glyph.begin(), length, looks.Glyph[byte]);
+        looks.GlyphLength[byte] = uint8_t(length);
+    }
 }
 
 // One SGR parameter of each kind that differs between two pens.
@@ -91,59 +105,17 @@ static void VisitSgrParams(int from, int to, Visit visit)
     }
 }
 
-// Bytes of the whole sequence, 0 when nothing changes. Every parameter but
-// the reset and the flags' own numbers has two digits.
-static int SgrCost(int from, int to)
-{
-    int cost = 0;
-    if (from == PenUnknown) {
-        cost = 2;
-        from = PenDefaults;
-    }
-    if ((to & PenForegroundMask) != (from & PenForegroundMask)) cost += 3;
-    if ((to & PenBackgroundMask) != (from & PenBackgroundMask)) cost += 3;
-    for (const SgrFlag& flag : SgrFlags) {
-        if ((to & flag.Bit) != (from & flag.Bit)) cost += (to & flag.Bit) ? 2 : 3;
-    }
-    return cost == 0 ? 0 : cost + 2;
-}
-
-// The pen that meets need most cheaply from current.
-PenChoice ChoosePen(int current, PenNeed need)
-{
-    if (PenMeets(current, need)) return {current, 0, false};
-    int wanted = need.Value & need.Mask;
-    PenChoice reset{wanted | (PenDefaults & ~need.Mask), 0, true};
-    reset.Cost = SgrCost(PenUnknown, reset.Pen);
-    if (current != PenUnknown) {
-        int kept = wanted | (current & ~need.Mask);
-        int cost = SgrCost(current, kept);
-        if (cost <= reset.Cost) return {kept, cost, false};
-    }
-    return reset;
-}
-
 void AppendPenChange(std::string& out, int current, const PenChoice& choice)
 {
     if (choice.Cost == 0) return;
-    out += "\x1b[";
-    bool first = true;
-    VisitSgrParams(choice.Reset ? PenUnknown : current, choice.Pen, [&out, &first](int param) {
-        if (!first) out += ';';
-        first = false;
-        if (param >= 10) out += char('0' + param / 10);
-        out += char('0' + param % 10);
+    // At most seven parameters of at most two digits each.
+    char bytes[2 + 7 * 3 + 1] = {'\x1b', '['};
+    size_t length = 2;
+    VisitSgrParams(choice.Reset ? PenUnknown : current, choice.Pen, [&bytes, &length](int param) {
+        if (length > 2) bytes[length++] = ';';
+        if (param >= 10) bytes[length++] = char('0' + param / 10);
+        bytes[length++] = char('0' + param % 10);
     });
-    out += 'm';
-}
-
-int GlyphLength(const FrameSettings& settings, uint8_t code)
-{
-    return settings.Utf8 ? int(GlyphUtf8(code).size()) : 1;
-}
-
-void AppendGlyph(const FrameSettings& settings, std::string& out, uint8_t code)
-{
-    if (settings.Utf8) out += GlyphUtf8(code);
-    else out += char(code);
+    bytes[length++] = 'm';
+    out.append(bytes, length);
 }

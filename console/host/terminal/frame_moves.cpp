@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdlib>
+
 #include "console/host/terminal/frame_writer_internal.h"
 
 enum VerticalMove { VerticalStay, VerticalLineFeeds, VerticalReverseIndex, VerticalDown, VerticalUp, VerticalRow };
@@ -22,22 +25,23 @@ struct MovePlan {
 
 static int DigitCount(int number)
 {
-    if (number < 10) return 1;
-    if (number < 100) return 2;
+    if (number < 1000) return 1 + (number >= 10) + (number >= 100);
     int digits = 3;
     for (number /= 1000; number > 0; number /= 10) ++digits;
     return digits;
 }
 
-static void AppendNumber(std::string& out, int number)
+// Writes number's digits at bytes (room for ten); returns how many.
+static size_t PutNumber(char* bytes, int number)
 {
-    char digits[12];
-    int count = 0;
+    char digits[10];
+    size_t count = 0;
     do {
         digits[count++] = char('0' + number % 10);
         number /= 10;
     } while (number > 0);
-    while (count > 0) out += digits[--count];
+    for (size_t at = 0; at < count; ++at) bytes[at] = digits[count - 1 - at];
+    return count;
 }
 
 // Length of a control sequence with one parameter that may be left out when
@@ -46,9 +50,11 @@ static int CsiCost(int number) { return number == 1 ? 3 : 3 + DigitCount(number)
 
 static void AppendCsi(std::string& out, int number, char final)
 {
-    out += "\x1b[";
-    if (number != 1) AppendNumber(out, number);
-    out += final;
+    char bytes[2 + 10 + 1] = {'\x1b', '['};
+    size_t length = 2;
+    if (number != 1) length += PutNumber(bytes + length, number);
+    bytes[length++] = final;
+    out.append(bytes, length);
 }
 
 // Bytes to re-send screen columns first..last - 1 of row, or -1 when one of
@@ -59,101 +65,133 @@ static int ResendCost(const FrameCells& frame, int row, int first, int last, int
     int cost = 0;
     for (int column = first; column < last; ++column) {
         ShownCell cell = WantedCell(frame, (row - 1) * ScreenColumns + column - 1);
-        if (!PenMeets(pen, NeedOf(frame.Settings, cell))) return -1;
-        cost += GlyphLength(frame.Settings, cell.Code);
+        if (!PenMeets(pen, NeedOf(frame.Looks, cell))) return -1;
+        cost += frame.Looks.GlyphLength[cell.Code];
     }
     return cost;
 }
 
-// The cheapest way to screen cell (column, row), given the pen now and the
-// pen the cell there will be written with. Reverse index and line feed only
-// ever move towards a row on the screen, so they never scroll.
-static MovePlan PlanMove(const FrameCells& frame, const WriterCursor& cursor, int column, int row, int newPen)
+MoveTarget TargetOf(const FrameSettings& settings, int column, int row)
 {
-    const FrameSettings& settings = frame.Settings;
-    int targetColumn = settings.OriginColumn + column - 1;
-    int targetRow = settings.OriginRow + row - 1;
-    int pen = cursor.Pen;
+    MoveTarget target;
+    target.Column = column;
+    target.Row = row;
+    target.TerminalColumn = settings.OriginColumn + column - 1;
+    target.TerminalRow = settings.OriginRow + row - 1;
+    if (target.TerminalColumn == 1) target.AbsoluteCost = CsiCost(target.TerminalRow);
+    else
+        target.AbsoluteCost =
+            4 + (target.TerminalRow == 1 ? 0 : DigitCount(target.TerminalRow)) + DigitCount(target.TerminalColumn);
+    target.RowCost = CsiCost(target.TerminalRow);
+    target.ColumnCost = CsiCost(target.TerminalColumn);
+    return target;
+}
 
+// A way of moving, and its bytes.
+template <typename Move>
+struct Way {
+    int Cost;
+    Move How;
+    bool UnderNewPen = false;  // a re-send that needs the new pen first
+
+    // Chosen without a branch where the compiler can: which way is cheaper
+    // is new every time, so a branch on it is often mispredicted.
+    void KeepCheaper(int cost, Move how, bool underNewPen = false)
+    {
+        const bool cheaper = cost < Cost;
+        Cost = cheaper ? cost : Cost;
+        How = cheaper ? how : How;
+        UnderNewPen = cheaper ? underNewPen : UnderNewPen;
+    }
+};
+
+// The cheapest way to the target's row. Reverse index and line feed only
+// ever move towards a row on the screen, so they never scroll.
+static Way<VerticalMove> VerticalWay(const WriterCursor& cursor, const MoveTarget& target)
+{
+    Way<VerticalMove> way{target.RowCost, VerticalRow};
+    if (cursor.Row <= 0) return way;
+    const int steps = target.TerminalRow - cursor.Row;
+    const bool down = steps > 0;
+    const int distance = std::abs(steps);
+    // Staying costs nothing, and so beats the control sequence for no steps.
+    const VerticalMove byControls = down ? VerticalLineFeeds : steps < 0 ? VerticalReverseIndex : VerticalStay;
+    way.KeepCheaper(down ? distance : 2 * distance, byControls);
+    way.KeepCheaper(CsiCost(distance), down ? VerticalDown : VerticalUp);
+    return way;
+}
+
+// Re-sending the cells on the way, columns first up to the target, with the
+// pen now or else the new one; extra bytes go before them.
+static void ConsiderResend(const FrameCells& frame, const WriterCursor& cursor, const MoveTarget& target, int newPen,
+                           int first, int extra, HorizontalMove how, Way<HorizontalMove>& way)
+{
+    int cost = ResendCost(frame, target.Row, first, target.Column, cursor.Pen);
+    if (cost >= 0) way.KeepCheaper(cost + extra, how);
+    else if (newPen != cursor.Pen && (cost = ResendCost(frame, target.Row, first, target.Column, newPen)) >= 0)
+        way.KeepCheaper(cost + extra, how, true);
+}
+
+// The cheapest way to the target's column, when anything dearer than most
+// bytes is of no use. Every re-sent cell costs at least a byte, so a re-send
+// is only looked at when that many could be cheaper.
+static Way<HorizontalMove> HorizontalWay(const FrameCells& frame, const WriterCursor& cursor, const MoveTarget& target,
+                                         int newPen, int most)
+{
+    Way<HorizontalMove> way{target.ColumnCost, HorizontalColumn};
+    const int column = target.Column;
+    if (target.TerminalColumn == 1) way.KeepCheaper(1, HorizontalReturn);
+    int steps = cursor.Column > 0 ? target.TerminalColumn - cursor.Column : 0;
+    if (cursor.Column > 0) {
+        const int distance = std::abs(steps);
+        way.KeepCheaper(steps == 0 ? 0 : CsiCost(distance),
+                        steps == 0 ? HorizontalStay : steps > 0 ? HorizontalForward : HorizontalBack);
+        if (steps < 0) way.KeepCheaper(distance, HorizontalBackspaces);
+    }
+    const int first = cursor.Column - frame.Settings.OriginColumn + 1;
+    if (steps > 0 && column - first < std::min(way.Cost, most))
+        ConsiderResend(frame, cursor, target, newPen, first, 0, HorizontalResend, way);
+    if (frame.Settings.OriginColumn == 1 && column > 1 && column < std::min(way.Cost, most))
+        ConsiderResend(frame, cursor, target, newPen, 1, 1, HorizontalReturnResend, way);
+    return way;
+}
+
+// The cheapest way to target, given the pen now and the pen the cell there
+// will be written with: a full position, or a row and a column. The order
+// search asks this for every pair of runs, so a way that cannot beat the
+// full position is not worked out.
+static MovePlan PlanMove(const FrameCells& frame, const WriterCursor& cursor, const MoveTarget& target, int newPen)
+{
     MovePlan best;
     best.Absolute = true;
-    if (targetColumn == 1) best.Cost = CsiCost(targetRow);
-    else best.Cost = 4 + (targetRow == 1 ? 0 : DigitCount(targetRow)) + DigitCount(targetColumn);
-
-    int verticalCost = CsiCost(targetRow);
-    VerticalMove vertical = VerticalRow;
-    auto considerVertical = [&](int cost, VerticalMove move) {
-        if (cost < verticalCost) {
-            verticalCost = cost;
-            vertical = move;
-        }
-    };
-    if (cursor.Row > 0) {
-        int steps = targetRow - cursor.Row;
-        if (steps == 0) {
-            considerVertical(0, VerticalStay);
-        } else if (steps > 0) {
-            considerVertical(steps, VerticalLineFeeds);
-            considerVertical(CsiCost(steps), VerticalDown);
-        } else {
-            considerVertical(-2 * steps, VerticalReverseIndex);
-            considerVertical(CsiCost(-steps), VerticalUp);
-        }
-    }
-
-    int horizontalCost = CsiCost(targetColumn);
-    HorizontalMove horizontal = HorizontalColumn;
-    bool resendUnderNewPen = false;
-    auto consider = [&](int cost, HorizontalMove move, bool underNewPen) {
-        if (cost >= 0 && cost < horizontalCost) {
-            horizontalCost = cost;
-            horizontal = move;
-            resendUnderNewPen = underNewPen;
-        }
-    };
-    // Every re-sent cell costs at least a byte.
-    auto considerResend = [&](int first, int extra, HorizontalMove move) {
-        if (column - first + extra >= horizontalCost) return;
-        int cost = ResendCost(frame, row, first, column, pen);
-        if (cost >= 0) consider(cost + extra, move, false);
-        else if (newPen != pen && (cost = ResendCost(frame, row, first, column, newPen)) >= 0)
-            consider(cost + extra, move, true);
-    };
-    if (targetColumn == 1) consider(1, HorizontalReturn, false);
-    int steps = cursor.Column > 0 ? targetColumn - cursor.Column : 0;
-    if (cursor.Column > 0) {
-        if (steps == 0) {
-            consider(0, HorizontalStay, false);
-        } else if (steps > 0) {
-            consider(CsiCost(steps), HorizontalForward, false);
-        } else {
-            consider(CsiCost(-steps), HorizontalBack, false);
-            consider(-steps, HorizontalBackspaces, false);
-        }
-    }
-    if (steps > 0) considerResend(cursor.Column - settings.OriginColumn + 1, 0, HorizontalResend);
-    if (settings.OriginColumn == 1 && column > 1) considerResend(1, 1, HorizontalReturnResend);
-
-    if (verticalCost + horizontalCost < best.Cost) {
-        best.Cost = verticalCost + horizontalCost;
+    best.Cost = target.AbsoluteCost;
+    const Way<VerticalMove> vertical = VerticalWay(cursor, target);
+    if (vertical.Cost >= best.Cost) return best;
+    const Way<HorizontalMove> horizontal = HorizontalWay(frame, cursor, target, newPen, best.Cost - vertical.Cost);
+    if (vertical.Cost + horizontal.Cost < best.Cost) {
+        best.Cost = vertical.Cost + horizontal.Cost;
         best.Absolute = false;
-        best.Vertical = vertical;
-        best.Horizontal = horizontal;
-        best.ResendUnderNewPen = resendUnderNewPen;
+        best.Vertical = vertical.How;
+        best.Horizontal = horizontal.How;
+        best.ResendUnderNewPen = horizontal.UnderNewPen;
     }
     return best;
 }
 
-int MoveCost(const FrameCells& frame, const WriterCursor& cursor, int column, int row, int newPen)
+// What PlanMove would find, without the way.
+int MoveCost(const FrameCells& frame, const WriterCursor& cursor, const MoveTarget& target, int newPen)
 {
-    return PlanMove(frame, cursor, column, row, newPen).Cost;
+    const int vertical = VerticalWay(cursor, target).Cost;
+    if (vertical >= target.AbsoluteCost) return target.AbsoluteCost;
+    const int most = target.AbsoluteCost - vertical;
+    return vertical + std::min(most, HorizontalWay(frame, cursor, target, newPen, most).Cost);
 }
 
 static void Resend(const FrameCells& frame, FramePass& pass, int row, int first, int last)
 {
     for (int column = first; column < last; ++column) {
         int index = (row - 1) * ScreenColumns + column - 1;
-        AppendGlyph(frame.Settings, pass.Out, WantedCell(frame, index).Code);
+        AppendGlyph(frame.Looks, pass.Out, WantedCell(frame, index).Code);
         pass.Pending.reset(size_t(index));
     }
 }
@@ -166,21 +204,25 @@ static void SetPen(FramePass& pass, const PenChoice& choice)
 
 // Moves the cursor to screen cell (column, row) by plan; the new pen goes out
 // before a re-send that needs it.
-static void AppendMove(const FrameCells& frame, FramePass& pass, const MovePlan& plan, int column, int row,
+static void AppendMove(const FrameCells& frame, FramePass& pass, const MovePlan& plan, const MoveTarget& target,
                        const PenChoice& choice)
 {
     WriterCursor& cursor = pass.Cursor;
     std::string& out = pass.Out;
-    int targetColumn = frame.Settings.OriginColumn + column - 1;
-    int targetRow = frame.Settings.OriginRow + row - 1;
+    const int column = target.Column;
+    const int row = target.Row;
+    const int targetColumn = target.TerminalColumn;
+    const int targetRow = target.TerminalRow;
     if (plan.Absolute) {
-        out += "\x1b[";
-        if (targetRow != 1) AppendNumber(out, targetRow);
+        char bytes[2 + 10 + 1 + 10 + 1] = {'\x1b', '['};
+        size_t length = 2;
+        if (targetRow != 1) length += PutNumber(bytes + length, targetRow);
         if (targetColumn != 1) {
-            out += ';';
-            AppendNumber(out, targetColumn);
+            bytes[length++] = ';';
+            length += PutNumber(bytes + length, targetColumn);
         }
-        out += 'H';
+        bytes[length++] = 'H';
+        out.append(bytes, length);
     } else {
         switch (plan.Vertical) {
         case VerticalStay: break;
@@ -224,11 +266,13 @@ void WriteCell(const FrameCells& frame, FramePass& pass, int index)
     int column = index % ScreenColumns + 1;
     int row = index / ScreenColumns + 1;
     ShownCell wanted = WantedCell(frame, index);
-    PenChoice choice = ChoosePen(pass.Cursor.Pen, NeedOf(frame.Settings, wanted));
-    if (!CursorAt(frame, pass.Cursor, column, row))
-        AppendMove(frame, pass, PlanMove(frame, pass.Cursor, column, row, choice.Pen), column, row, choice);
+    PenChoice choice = ChoosePen(pass.Cursor.Pen, NeedOf(frame.Looks, wanted));
+    if (!CursorAt(frame, pass.Cursor, column, row)) {
+        const MoveTarget target = TargetOf(frame.Settings, column, row);
+        AppendMove(frame, pass, PlanMove(frame, pass.Cursor, target, choice.Pen), target, choice);
+    }
     if (pass.Cursor.Pen != choice.Pen) SetPen(pass, choice);
-    AppendGlyph(frame.Settings, pass.Out, wanted.Code);
+    AppendGlyph(frame.Looks, pass.Out, wanted.Code);
     pass.Pending.reset(size_t(index));
     // With autowrap off the cursor sticks at the last column, or sits in a
     // pending-wrap state some terminals move from differently: don't rely on it.
@@ -239,5 +283,6 @@ void PlaceCursor(const FrameCells& frame, FramePass& pass, int column, int row)
 {
     if (CursorAt(frame, pass.Cursor, column, row)) return;
     PenChoice none{pass.Cursor.Pen, 0, false};
-    AppendMove(frame, pass, PlanMove(frame, pass.Cursor, column, row, pass.Cursor.Pen), column, row, none);
+    const MoveTarget target = TargetOf(frame.Settings, column, row);
+    AppendMove(frame, pass, PlanMove(frame, pass.Cursor, target, pass.Cursor.Pen), target, none);
 }

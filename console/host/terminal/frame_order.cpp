@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "console/host/terminal/frame_writer_internal.h"
@@ -27,14 +28,16 @@ struct OrderRun {
 // the pen before a run to the pen after it. Glyph bytes are the same in every
 // order and left out. Run Count stands for the end, where a shown cursor is
 // put; place 0 is the start, place k + 1 is just after run k.
+// Only what the runs of a frame use is filled in: a frame fills a few
+// hundred of the model's bytes.
 struct OrderModel {
     int Count = 0;
-    OrderRun Runs[ShortOrderLimitRuns] = {};
-    int16_t Move[ShortOrderLimitRuns + 1][ShortOrderLimitRuns + 1] = {};
+    OrderRun Runs[ShortOrderLimitRuns];
+    int16_t Move[ShortOrderLimitRuns + 1][ShortOrderLimitRuns + 1];
     int PenCount = 0;
-    int Pens[OrderPenLimit] = {};
-    int8_t NextPen[OrderPenLimit][ShortOrderLimitRuns + 1] = {};
-    int16_t Sgr[OrderPenLimit][ShortOrderLimitRuns + 1] = {};
+    int Pens[OrderPenLimit];
+    int8_t NextPen[OrderPenLimit][ShortOrderLimitRuns + 1];
+    int16_t Sgr[OrderPenLimit][ShortOrderLimitRuns + 1];
 };
 
 static int ColumnOf(int index) { return index % ScreenColumns + 1; }
@@ -58,7 +61,7 @@ static int FindPen(OrderModel& model, int pen)
 }
 
 // Splits the changed cells into runs; false when there are too many.
-static bool FindRuns(const int* changed, int count, OrderModel& model)
+static bool FindRuns(const CellIndex* changed, int count, OrderModel& model)
 {
     model.Count = 0;
     for (int at = 0; at < count; ++at) {
@@ -73,15 +76,21 @@ static bool FindRuns(const int* changed, int count, OrderModel& model)
     return true;
 }
 
-static void BuildModel(const FrameCells& frame, const WriterCursor& start, const int* changed, int cursorColumn,
+static void BuildModel(const FrameCells& frame, const WriterCursor& start, const CellIndex* changed, int cursorColumn,
                        int cursorRow, OrderModel& model)
 {
     int count = model.Count;
     int firstPens[ShortOrderLimitRuns];
     for (int run = 0; run < count; ++run) {
-        PenNeed need = NeedOf(frame.Settings, WantedCell(frame, changed[model.Runs[run].First]));
+        PenNeed need = WantedNeed(frame, changed[model.Runs[run].First]);
         firstPens[run] = ChoosePen(PenUnknown, need).Pen;
     }
+    MoveTarget targets[ShortOrderLimitRuns];
+    for (int run = 0; run < count; ++run) {
+        int index = changed[model.Runs[run].First];
+        targets[run] = TargetOf(frame.Settings, ColumnOf(index), RowOf(index));
+    }
+    const MoveTarget end = TargetOf(frame.Settings, cursorColumn, cursorRow);
     for (int from = 0; from <= count; ++from) {
         const OrderRun& left = model.Runs[from == 0 ? 0 : from - 1];
         WriterCursor cursor = from == 0 ? start : CursorAfter(frame.Settings, changed[left.First + left.Length - 1]);
@@ -89,11 +98,10 @@ static void BuildModel(const FrameCells& frame, const WriterCursor& start, const
             // Which pen re-sent cells on the way are drawn with is a guess:
             // the one the run's first cell needs.
             if (from != 0) cursor.Pen = firstPens[to];
-            int index = changed[model.Runs[to].First];
-            model.Move[from][to] = int16_t(MoveCost(frame, cursor, ColumnOf(index), RowOf(index), firstPens[to]));
+            // No run follows itself.
+            if (to != from - 1) model.Move[from][to] = int16_t(MoveCost(frame, cursor, targets[to], firstPens[to]));
         }
-        model.Move[from][count] =
-            int16_t(cursorColumn == 0 ? 0 : MoveCost(frame, cursor, cursorColumn, cursorRow, cursor.Pen));
+        model.Move[from][count] = int16_t(cursorColumn == 0 ? 0 : MoveCost(frame, cursor, end, cursor.Pen));
     }
     model.PenCount = 0;
     FindPen(model, start.Pen);
@@ -103,7 +111,7 @@ static void BuildModel(const FrameCells& frame, const WriterCursor& start, const
             int cost = 0;
             for (int at = 0; at < model.Runs[run].Length; ++at) {
                 int index = changed[model.Runs[run].First + at];
-                PenChoice choice = ChoosePen(now, NeedOf(frame.Settings, WantedCell(frame, index)));
+                PenChoice choice = ChoosePen(now, WantedNeed(frame, index));
                 cost += choice.Cost;
                 now = choice.Pen;
             }
@@ -112,27 +120,28 @@ static void BuildModel(const FrameCells& frame, const WriterCursor& start, const
             model.Sgr[pen][run] = int16_t(std::min(cost, int(INT16_MAX)));
         }
         model.NextPen[pen][count] = int8_t(pen);
+        model.Sgr[pen][count] = 0;
     }
 }
 
 // Nearest first by the estimate, ties to the earlier run.
 static void GreedyOrder(const OrderModel& model, int* order)
 {
-    bool taken[ShortOrderLimitRuns] = {};
+    // The runs not taken yet, as bits, visited from the lowest up.
+    static_assert(ShortOrderLimitRuns <= 32);
+    uint32_t left = uint32_t((uint64_t(1) << model.Count) - 1);
     int place = 0;
     int pen = 0;
     for (int at = 0; at < model.Count; ++at) {
-        int best = -1;
-        int bestCost = 0;
-        for (int run = 0; run < model.Count; ++run) {
-            if (taken[run]) continue;
-            int cost = model.Move[place][run] + model.Sgr[pen][run];
-            if (best < 0 || cost < bestCost) {
-                best = run;
-                bestCost = cost;
-            }
+        int best = std::countr_zero(left);
+        int bestCost = model.Move[place][best] + model.Sgr[pen][best];
+        for (uint32_t others = left & (left - 1); others != 0; others &= others - 1) {
+            const int run = std::countr_zero(others);
+            const int cost = model.Move[place][run] + model.Sgr[pen][run];
+            best = cost < bestCost ? run : best;
+            bestCost = std::min(cost, bestCost);
         }
-        taken[best] = true;
+        left &= ~(uint32_t(1) << best);
         order[at] = best;
         pen = model.NextPen[pen][best];
         place = best + 1;
@@ -170,17 +179,25 @@ static void Settle(OrderSearch& search)
     search.Cost = cost;
 }
 
-// Takes trial in place of positions first up to resume when that is
-// cheaper. Past resume the order is as before, so once the pen is as it was
-// there the rest costs what it did.
-static bool TryChange(OrderSearch& search, int first, int resume, const int* trial)
+// Runs side by side in an order.
+struct OrderSlice {
+    const int* Runs;
+    int Length;
+};
+
+// Takes the runs of slices one and two in place of positions first up to
+// resume when that is cheaper. Past resume the order is as before, so once
+// the pen is as it was there the rest costs what it did.
+static bool TryChange(OrderSearch& search, int first, int resume, OrderSlice one, OrderSlice two)
 {
     const OrderModel& model = search.Model;
     int cost = search.PrefixCost[first];
     int pen = search.PrefixPen[first];
     int place = PlaceBefore(search, first);
-    for (int at = first; at < resume; ++at) {
-        int run = trial[at - first];
+    // One loop over both slices: a loop's end is a branch mispredicted
+    // once each time it comes.
+    for (int at = 0; at < resume - first; ++at) {
+        const int run = at < one.Length ? one.Runs[at] : two.Runs[at - one.Length];
         cost += model.Move[place][run] + model.Sgr[pen][run];
         if (cost >= search.Cost) return false;
         pen = model.NextPen[pen][run];
@@ -199,7 +216,11 @@ static bool TryChange(OrderSearch& search, int first, int resume, const int* tri
         pen = model.NextPen[pen][run];
     }
     if (cost >= search.Cost) return false;
-    std::copy(trial, trial + (resume - first), search.Order + first);
+    // The slices are parts of the order itself.
+    int changed[ShortOrderLimitRuns];
+    std::copy(one.Runs, one.Runs + one.Length, changed);
+    std::copy(two.Runs, two.Runs + two.Length, changed + one.Length);
+    std::copy(changed, changed + (resume - first), search.Order + first);
     Settle(search);
     return true;
 }
@@ -238,27 +259,28 @@ static bool MoveSegment(OrderSearch& search, OrderJoins& joins, int first, int l
                  joins.InCost[last + 1];
     const int16_t* fromTail = model.Move[order[last] + 1];
     const int16_t* sgrAfterTail = joins.SgrBefore[last + 1];
-    for (int gap = 0; gap <= count; ++gap) {
-        if (gap == first) gap = last + 2;
-        if (gap > count) break;
+    auto guessed = [&](int gap) {
         int next = order[gap];
         int change = closed + model.Move[joins.Place[gap]][head] + joins.SgrBefore[gap][head] + fromTail[next] +
                      sgrAfterTail[next] - joins.InCost[gap];
-        if (change > OrderGuessSlack) continue;
-        int trial[ShortOrderLimitRuns];
-        int size = 0;
-        if (gap < first) {
-            for (int at = first; at <= last; ++at) trial[size++] = order[at];
-            for (int at = gap; at < first; ++at) trial[size++] = order[at];
-            changedFirst = gap;
-            changedEnd = last + 1;
-        } else {
-            for (int at = last + 1; at < gap; ++at) trial[size++] = order[at];
-            for (int at = first; at <= last; ++at) trial[size++] = order[at];
-            changedFirst = first;
-            changedEnd = gap;
-        }
-        if (!TryChange(search, changedFirst, changedEnd, trial)) continue;
+        return change <= OrderGuessSlack;
+    };
+    // Earlier: the segment, then the runs from the gap up to it.
+    for (int gap = 0; gap < first; ++gap) {
+        if (!guessed(gap) || !TryChange(search, gap, last + 1, {order + first, length}, {order + gap, first - gap}))
+            continue;
+        changedFirst = gap;
+        changedEnd = last + 1;
+        FindJoins(search, joins);
+        return true;
+    }
+    // Later: the runs after the segment up to the gap, then the segment.
+    for (int gap = last + 2; gap <= count; ++gap) {
+        if (!guessed(gap) ||
+            !TryChange(search, first, gap, {order + last + 1, gap - last - 1}, {order + first, length}))
+            continue;
+        changedFirst = first;
+        changedEnd = gap;
         FindJoins(search, joins);
         return true;
     }
@@ -297,8 +319,8 @@ static void ImproveOrder(OrderSearch& search)
     }
 }
 
-bool PlanShortOrder(const FrameCells& frame, const WriterCursor& start, const int* changed, int count,
-                    int cursorColumn, int cursorRow, int* order)
+bool PlanShortOrder(const FrameCells& frame, const WriterCursor& start, const CellIndex* changed, int count,
+                    int cursorColumn, int cursorRow, CellIndex* order)
 {
     OrderModel model;
     if (count > ShortOrderLimitCells || !FindRuns(changed, count, model)) return false;

@@ -21,6 +21,19 @@ struct FrameSettings {
     bool BackgroundErase = false;
 };
 
+// How every character byte and every attribute byte look under a session's
+// settings, worked out at each repaint: a frame looks each cell it visits up
+// in these few bytes rather than working its look out afresh every time.
+struct FrameLooks {
+    uint8_t InkCode[256] = {};    // the character a code with ink shows as; 0: it has none
+    bool InkShows[256] = {};      // ink can be seen in this attribute
+    uint8_t InkAttr[256] = {};    // the attribute as ink in it looks
+    uint8_t BlankAttr[256] = {};  // the attribute as a blank in it looks
+    uint16_t Pen[256] = {};       // the pen a cell that looks so needs
+    char Glyph[256][3] = {};      // the bytes a shown character goes out as
+    uint8_t GlyphLength[256] = {};
+};
+
 // What the terminal shows now, as far as the writer knows. Changing the
 // settings between renders needs an InvalidateFrame in between.
 struct TerminalFrame {
@@ -36,6 +49,10 @@ struct TerminalFrame {
     int Pen = -1;                // the writer's packed drawing state, -1 = unknown
     bool CursorShown = true;     // the terminal shows its cursor at the start of a session
     bool CursorShapeSent = false;
+    FrameLooks Looks;
+    // Room for a second way of writing a frame, kept from frame to frame so
+    // that a frame allocates nothing.
+    std::string Trial;
 };
 
 // Appends the bytes that make the terminal show cells with the cursor at
@@ -46,6 +63,10 @@ struct TerminalFrame {
 // between makes the frame unknown: call InvalidateFrame.
 void RenderFrame(const FrameSettings& settings, TerminalFrame& frame, const uint8_t* cells,
                  int cursorColumn, int cursorRow, bool cursorVisible, std::string& out);
+
+// Whether cells differ from those the last render was given, or the
+// terminal's contents are unknown.
+bool CellsDifferFromGiven(const TerminalFrame& frame, const uint8_t* cells);
 
 // The terminal's contents are unknown (after a resize, a resume): the next
 // render clears and repaints.

@@ -181,7 +181,8 @@ static bool FrameDiffers()
     const TerminalHostRecord& host = TerminalHost;
     if (host.BellPending || !host.Frame.Valid) return true;
     if (host.Cells == nullptr) return false;
-    return FrameDiffersFromShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
+    return CursorDiffersFromShown(host.Shown, host.CursorColumn, host.CursorRow, host.CursorVisible) ||
+           CellsDifferFromGiven(host.Frame, host.Cells);
 }
 
 bool WriteFrame(int64_t nowNs)
@@ -193,7 +194,7 @@ bool WriteFrame(int64_t nowNs)
     if (host.Cells != nullptr) {
         RenderFrame(host.Settings, host.Frame, host.Cells, host.CursorColumn, host.CursorRow,
                     host.CursorVisible, host.Output);
-        NoteFrameShown(host.Shown, host.Cells, host.CursorColumn, host.CursorRow, host.CursorVisible);
+        NoteCursorShown(host.Shown, host.CursorColumn, host.CursorRow, host.CursorVisible);
     }
     if (host.BellPending) {
         host.Output += '\a';

@@ -42,7 +42,7 @@ struct TerminalHostRecord {
     int CursorColumn = 1;                // the console's cursor at its last present
     int CursorRow = 1;
     bool CursorVisible = true;
-    ShownFrame Shown;                    // what the last frame sent
+    ShownCursor Shown;                   // the last frame's cursor; its cells are the writer's
     bool BellPending = false;
     WakePlan Plan;                       // the frames and looks the process wakes for
     bool OutputFailed = false;

@@ -300,6 +300,41 @@ TEST(FrameWriterTest, ChangesThatCannotBeSeenCostNothing)
     }
 }
 
+// What the host asks before it wakes for a frame: any byte unlike those the
+// last render was given counts, even one that looks the same, and a cell
+// changed and changed back counts again once the change went out.
+TEST(FrameWriterTest, CellsDifferFromWhatTheLastRenderWasGiven)
+{
+    Session session(MakeSettings(true, 256, false));
+    const Cells first = FilledCells('.', 0x07);
+    EXPECT_TRUE(CellsDifferFromGiven(session.Frame, first.data())) << "nothing rendered yet";
+    session.Render(first);
+    EXPECT_FALSE(CellsDifferFromGiven(session.Frame, first.data()));
+
+    struct Case {
+        const char* What;
+        int Column, Row;
+        uint8_t Code, Attr;
+    };
+    const Case cases[] = {
+        {"a character in the last cell", 80, 25, 'x', 0x07},
+        {"an attribute in the first", 1, 1, '.', 0x1F},
+        {"a blank's unseen foreground", 40, 12, ' ', 0x02},
+    };
+    for (const Case& c : cases) {
+        Cells changed = first;
+        SetCell(changed, c.Column, c.Row, c.Code, c.Attr);
+        EXPECT_TRUE(CellsDifferFromGiven(session.Frame, changed.data())) << c.What;
+        session.Render(changed);
+        EXPECT_FALSE(CellsDifferFromGiven(session.Frame, changed.data())) << c.What;
+        EXPECT_TRUE(CellsDifferFromGiven(session.Frame, first.data())) << c.What << ", changed back";
+        session.Render(first);
+        ExpectTerminalShows(session, first, c.What);
+    }
+    InvalidateFrame(session.Frame);
+    EXPECT_TRUE(CellsDifferFromGiven(session.Frame, first.data())) << "the terminal's contents are unknown";
+}
+
 // The game's own traffic: one cell changes somewhere, far from the cursor.
 TEST(FrameWriterTest, OneChangedCellCostsAFewBytes)
 {
