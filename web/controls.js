@@ -60,8 +60,9 @@ function makeButton([name, label, shown], { heldKeys, give }) {
 // export's answer indexes sets). ask(name) calls the program's export name.
 // door, typing: the page's createKeyDoor and createTypingFeed; shownAtStart
 // whether the controls show at first, and remember(shown) keeps the switch's
-// choice.
-export function createControls({ data, door, typing, ask, elements, shownAtStart, remember }) {
+// choice; gamepadSeen whether the browser has shown the page a gamepad
+// before, and noteGamepadSeen() keeps that it has.
+export function createControls({ data, door, typing, ask, elements, shownAtStart, remember, gamepadSeen, noteGamepadSeen }) {
     const { play, controls, canvas, toggle, gamepadLine } = elements;
 
     // What tests may replace: the clock of the repeat and where gamepads are
@@ -121,6 +122,8 @@ export function createControls({ data, door, typing, ask, elements, shownAtStart
         buttons: () => (mode === null ? null : gamepadOf(mode)),
         labelOf: (name) => labels[mode][name] || name,
         line: gamepadLine,
+        seenBefore: gamepadSeen,
+        noteSeen: noteGamepadSeen,
     });
 
     function setNow() {
@@ -191,8 +194,8 @@ export function createControls({ data, door, typing, ask, elements, shownAtStart
         mode: () => mode,
         // The keys held down now, by finger, mouse or gamepad.
         held: () => heldKeys.held(),
-        // Whether the page listens for gamepads yet: from the first key,
-        // click or touch.
+        // Whether the page listens for gamepads yet: from the first click
+        // or touch, or key where a gamepad has been seen before.
         gamepadsListened: () => gamepads.listening(),
         give,
     };

@@ -8,10 +8,12 @@
 // A browser shows a page a gamepad only once the page listens for gamepads
 // and a button of it is pressed, and for as long as any page listens it reads
 // every input device many times a second, which costs as much as the page's
-// whole idle screen. So the page listens from the player's first key, click
-// or touch on it: before that nothing says a gamepad is there, and a program
-// is not played before the player has given it a key. A gamepad pressed
-// earlier is seen at its first press after that.
+// whole idle screen. So the page listens only once a gamepad can be there:
+// from the player's first click or touch on it, which a player with a
+// gamepad in hand gives to start, or, in a browser where the page has seen a
+// gamepad before, from the first key as well. A player at the keyboard plays
+// with the keyboard, and the browser reads no gamepads for that. A gamepad
+// pressed earlier is seen at its first press after that.
 
 // The names of the buttons, and of the stick's parts: its two axes' ends.
 export const PadButtonNames = {
@@ -24,8 +26,10 @@ const StickPress = 0.5;
 
 // heldKeys: createHeldKeys's; pads() the gamepads as the browser lists them;
 // buttons() the keys of the buttons now, by button number, and labelOf(name)
-// what the controls call a key; line the element that says what they do.
-export function watchGamepads({ heldKeys, pads, buttons, labelOf, line }) {
+// what the controls call a key; line the element that says what they do;
+// seenBefore whether this browser has shown the page a gamepad before, and
+// noteSeen() keeps that one has been.
+export function watchGamepads({ heldKeys, pads, buttons, labelOf, line, seenBefore, noteSeen }) {
     let connected = 0;
     let reading = false;
     const down = new Set();
@@ -71,6 +75,10 @@ export function watchGamepads({ heldKeys, pads, buttons, labelOf, line }) {
             if (name !== undefined) heldKeys.hold(holder, name);
         }
         if (connectedPads.length !== connected) {
+            if (connected === 0 && !seenBefore) {
+                seenBefore = true;
+                noteSeen();
+            }
             connected = connectedPads.length;
             showKeys();
         }
@@ -82,18 +90,20 @@ export function watchGamepads({ heldKeys, pads, buttons, labelOf, line }) {
         if (!reading) read();
     };
     let listening = false;
-    const FirstInput = ['keydown', 'pointerdown'];
+    const firstInput = seenBefore ? ['keydown', 'pointerdown'] : ['pointerdown'];
     function listen() {
         if (listening) return;
         listening = true;
-        for (const type of FirstInput) window.removeEventListener(type, listen, true);
+        for (const type of firstInput) window.removeEventListener(type, listen, true);
         window.addEventListener('gamepadconnected', watch);
         window.addEventListener('gamepaddisconnected', watch);
         // A gamepad the browser already shows the page.
         watch();
     }
-    if (navigator.userActivation && navigator.userActivation.hasBeenActive) listen();
-    else for (const type of FirstInput) window.addEventListener(type, listen, true);
+    // The page's first input may have come before its script: a key or a
+    // click alike, so it counts only where a key would.
+    if (seenBefore && navigator.userActivation && navigator.userActivation.hasBeenActive) listen();
+    else for (const type of firstInput) window.addEventListener(type, listen, true);
     return {
         // What the program does has changed, and with it what the buttons give.
         showKeys,

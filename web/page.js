@@ -36,7 +36,7 @@ const PaperFont = 'Px_IBM_VGA9.ttf';
 // apart: one browser may be used both ways.
 const touchScreen = matchMedia('(pointer: coarse)').matches;
 const controlsSetting = touchScreen ? 'touchControls' : 'pointerControls';
-const settings = createSettings({ monochrome: false, pcShape: false, sound: true, [controlsSetting]: touchScreen });
+const settings = createSettings({ monochrome: false, pcShape: false, sound: true, [controlsSetting]: touchScreen, gamepadSeen: false });
 // ?mono in the address shows this visit on the monochrome display.
 const askedMonochrome = new URLSearchParams(location.search).has('mono');
 let display = displayFor(askedMonochrome || settings.get('monochrome'));
@@ -106,6 +106,8 @@ const controls = createControls({
     },
     shownAtStart: settings.get(controlsSetting),
     remember: (shown) => settings.set(controlsSetting, shown),
+    gamepadSeen: settings.get('gamepadSeen'),
+    noteGamepadSeen: () => settings.set('gamepadSeen', true),
 });
 
 function endProgram(code, diagnostic) {

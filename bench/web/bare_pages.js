@@ -28,12 +28,17 @@ turn();
 // A black page with a canvas of the screen's size whose cells change at
 // every animation frame: cellsPerFrame of them on average, each given a new
 // glyph of random pixels in its place and put to the canvas as a rectangle
-// of its own from one image of the whole canvas.
-function repaintingCellsPage({ width, height, cellWidth, cellHeight, cellsPerFrame }) {
+// of its own from one image of the whole canvas. The canvas is shown where
+// and as the game's page shows its screen (shown: its box in CSS pixels and
+// its image-rendering), since a picture shown larger than its pixels costs
+// the compositor a scaling at every frame, whatever page draws it.
+function repaintingCellsPage({ width, height, cellWidth, cellHeight, cellsPerFrame, shown }) {
+    const { left, top, width: shownWidth, height: shownHeight, imageRendering } = shown;
     return `<!doctype html>
 <html><head><meta charset="utf-8"><title>Repainting cells</title></head>
 <body style="margin:0;background:#000">
-<canvas id="screen" width="${width}" height="${height}" style="width:${width}px;height:${height}px"></canvas>
+<canvas id="screen" width="${width}" height="${height}"
+ style="position:absolute;display:block;left:${left}px;top:${top}px;width:${shownWidth}px;height:${shownHeight}px;image-rendering:${imageRendering}"></canvas>
 <script>
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });

@@ -46,16 +46,32 @@ function processTree(rootPid) {
     return tree;
 }
 
+// The kind of Chromium's process pid: its command line's --type (renderer,
+// gpu-process, utility, zygote), or browser for the one without.
+function processKind(pid) {
+    try {
+        const line = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+        const type = /--type=([^\s\0]+)/.exec(line);
+        return type ? type[1] : 'browser';
+    } catch {
+        return 'gone';
+    }
+}
+
 // Nanoseconds on a CPU of each thread of the tree, by "pid/tid"; names
-// keeps each thread's name as it is first seen.
+// keeps each thread's name and its process's kind as first seen.
 function threadTimes(rootPid, names) {
     const times = new Map();
     for (const pid of processTree(rootPid)) {
+        let kind = null;
         for (const tid of numbersIn(`/proc/${pid}/task`)) {
             const thread = pid + '/' + tid;
             try {
                 const text = fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8');
-                if (!names.has(thread)) names.set(thread, fs.readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').trim());
+                if (!names.has(thread)) {
+                    if (kind === null) kind = processKind(pid);
+                    names.set(thread, { name: fs.readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').trim(), kind });
+                }
                 times.set(thread, Number(text.split(' ')[0]));
             } catch {
                 // The thread ended between the listing and the reading.
@@ -67,19 +83,23 @@ function threadTimes(rootPid, names) {
 
 // Starts counting the CPU time of the tree of rootPid; stop() ends the
 // window and gives its CPU seconds and wall seconds, and the CPU seconds of
-// the threads by name.
+// the threads by name and of the processes by kind.
 function watchBrowserCpu(rootPid) {
     const names = new Map();
     let last = threadTimes(rootPid, names);
     let nanoseconds = 0;
     const byName = new Map();
+    const byKind = new Map();
+    const add = (into, key, spent) => into.set(key, (into.get(key) || 0) + spent);
     const startedMs = performance.now();
     const sample = () => {
         const now = threadTimes(rootPid, names);
         for (const [thread, time] of now) {
             const spent = time - (last.get(thread) || 0);
+            const { name, kind } = names.get(thread);
             nanoseconds += spent;
-            byName.set(names.get(thread), (byName.get(names.get(thread)) || 0) + spent);
+            add(byName, name, spent);
+            add(byKind, kind, spent);
         }
         last = now;
     };
@@ -88,9 +108,14 @@ function watchBrowserCpu(rootPid) {
         stop() {
             clearInterval(timer);
             sample();
-            const threads = {};
-            for (const [name, spent] of byName) threads[name] = spent / 1e9;
-            return { cpuSeconds: nanoseconds / 1e9, wallSeconds: (performance.now() - startedMs) / 1000, threads };
+            const seconds = (from) => Object.fromEntries([...from].map(([key, spent]) => [key, spent / 1e9]));
+            return {
+                cpuSeconds: nanoseconds / 1e9,
+                wallSeconds: (performance.now() - startedMs) / 1000,
+                threads: seconds(byName),
+                processes: seconds(byKind),
+
+            };
         },
     };
 }

@@ -11,7 +11,10 @@
 //   web-round-cpu-over-bare   the same in a 24-bug round, over a bare page
 //       repainting as many cells each frame, on a canvas of the screen's
 //       size, as the round's frames changed on average in the windows
-//       measured before it
+//       measured before it; its canvas is shown where, as large and as
+//       scaled as the game's page shows its screen in the same window, since
+//       the browser scales a picture shown larger than its pixels at every
+//       frame it changes
 //   web-key-latency-round-ms   arrow keys at random moments in a 24-bug
 //       round: from the keydown's own time stamp at the page to the end of
 //       the frame that drew the cursor moved; the median, and the worst
@@ -87,10 +90,11 @@ async function cpuWindow(session, tab, read = async () => null) {
     const before = await read(tab);
     const watch = watchBrowserCpu(session.browser.process().pid);
     await pause(WindowSeconds * 1000);
-    const { cpuSeconds, wallSeconds, threads } = watch.stop();
+    const { cpuSeconds, wallSeconds, threads, processes } = watch.stop();
     const after = await read(tab);
     await tab.close();
-    return { cores: cpuSeconds / wallSeconds, gamepadCores: (threads[GamepadThread] || 0) / wallSeconds, before, after };
+    const kinds = Object.fromEntries(Object.entries(processes).map(([kind, seconds]) => [kind, seconds / wallSeconds]));
+    return { cores: cpuSeconds / wallSeconds, gamepadCores: (threads[GamepadThread] || 0) / wallSeconds, kinds, before, after };
 }
 
 // Windows of the game's page and of its floor in turn: real() and bare(n)
@@ -106,21 +110,39 @@ async function alternate(session, real, bare, read) {
     return { reals, bares, real: mean(reals, 'cores'), bare: mean(bares, 'cores'), gamepads: mean(reals, 'gamepadCores') };
 }
 
+// Where the time went, by Chromium's kind of process: the game's page's
+// cores and the floor's, the kinds that took the most first.
+function byProcess({ reals, bares }) {
+    const kinds = new Map();
+    for (const [side, windows] of [[0, reals], [1, bares]])
+        for (const { kinds: taken } of windows)
+            for (const [kind, cores] of Object.entries(taken)) {
+                if (!kinds.has(kind)) kinds.set(kind, [0, 0]);
+                kinds.get(kind)[side] += cores / Windows;
+            }
+    return [...kinds]
+        .filter(([, [real, bare]]) => real + bare >= 0.0005)
+        .sort((a, b) => b[1][0] - a[1][0])
+        .map(([kind, [real, bare]]) => `${kind} ${real.toFixed(4)} and ${bare.toFixed(4)}`)
+        .join(', ');
+}
+
 const windowsSaid = () => `${Windows} windows of ${WindowSeconds} s each in turn`;
 
 async function measurePromptCpu(session) {
     const halfMs = (1000 * 8) / 70.086;
-    const { real, bare, gamepads } = await alternate(
+    const measured = await alternate(
         session,
         () => openPrompt(session),
         () => openBare(session, blinkingBlockPage({ halfMs, cellWidth: 9, lineHeight: 2 })),
     );
+    const { real, bare, gamepads } = measured;
     report(
         'web-prompt-cpu-over-bare',
         (real / bare).toFixed(3),
         `at most 1.1; all of Chromium's processes at the game's prompt ${real.toFixed(4)} of a core, ` +
             `at a bare page blinking one block at the cursor's rate ${bare.toFixed(4)}; Chromium's reading of gamepads ` +
-            `${gamepads.toFixed(4)}; ${windowsSaid()}`,
+            `${gamepads.toFixed(4)}; by process, the game's and the bare page's: ${byProcess(measured)}; ${windowsSaid()}`,
     );
 }
 
@@ -143,12 +165,14 @@ async function measureRoundCpu(session) {
     const geometry = await openPrompt(session).then(async (tab) => {
         const shape = await tab.evaluate(() => {
             const canvas = document.getElementById('screen');
-            return { width: canvas.width, height: canvas.height, ...window.crawly.display };
+            const { left, top, width, height } = canvas.getBoundingClientRect();
+            const shown = { left, top, width, height, imageRendering: getComputedStyle(canvas).imageRendering };
+            return { width: canvas.width, height: canvas.height, shown, ...window.crawly.display };
         });
         await tab.close();
         return shape;
     });
-    const { real, bare, reals, gamepads } = await alternate(
+    const measured = await alternate(
         session,
         () => openRound(session, 24),
         (measured) =>
@@ -158,19 +182,23 @@ async function measureRoundCpu(session) {
                 cellWidth: geometry.cellWidth,
                 cellHeight: geometry.cellHeight,
                 cellsPerFrame: roundRates(measured).cellsPerFrame,
+                shown: geometry.shown,
             })),
         readRound,
     );
+    const { real, bare, reals, gamepads } = measured;
     const rates = roundRates(reals);
     report(
         'web-round-cpu-over-bare',
         (real / bare).toFixed(3),
         `at most 1.1; all of Chromium's processes in a 24-bug round ${real.toFixed(4)} of a core, at a bare page ` +
             `repainting ${rates.cellsPerFrame.toFixed(1)} cells a frame on a ${geometry.width} x ${geometry.height} canvas ` +
+            `shown at ${geometry.shown.width.toFixed(1)} x ${geometry.shown.height.toFixed(1)} as the game's is ` +
             `${bare.toFixed(4)}; the round drew ${rates.framesPerSecond.toFixed(1)} frames a second in ` +
             `${rates.rectanglesPerFrame.toFixed(1)} rectangles each, the host handed over ${rates.presentsPerSecond.toFixed(1)}; ` +
-            `of the round's, Chromium's reading of gamepads, listened for since the first key, ${gamepads.toFixed(4)}; ` +
-            windowsSaid(),
+            `of the round's, Chromium's reading of gamepads ${gamepads.toFixed(4)} (the page listens for them from the first ` +
+            `click or touch, and this round was started with keys); by process, the game's and the bare page's: ` +
+            `${byProcess(measured)}; ${windowsSaid()}`,
     );
 }
 

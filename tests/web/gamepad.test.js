@@ -3,10 +3,11 @@
 // direction pad and stick move the cursor, its buttons are the round's keys
 // and Enter at the prompt, the page says what they do while one is there, and
 // one connected or disconnected mid-round is picked up or dropped. The page
-// listens for gamepads only from the player's first key, click or touch.
+// listens for gamepads only from the player's first click or touch, and
+// from the first key only in a browser where it has seen a gamepad before.
 
 const assert = require('node:assert/strict');
-const { forEachEngine, openPage, waitFor, waitForScreen } = require('./support/browser.js');
+const { forEachEngine, openPage, waitFor, waitForScreen, clickOn } = require('./support/browser.js');
 const { titleShown, roundShown, cursorOn, wallDrawShown } = require('./support/game_checks.js');
 const { useScriptedClock, advanceClock, keysGiven, connectGamepad } = require('./support/touch.js');
 
@@ -29,13 +30,15 @@ forEachEngine(({ shared, test }) => {
         await useScriptedClock(page);
         await waitForScreen(page, titleShown, 'the title screen');
         assert.equal(await gamepadLine(page), null, 'nothing said of gamepads without one');
-        // Until the player's first key the page does not listen for
-        // gamepads, and one there is picked up at that key.
+        // Until the player's first click or touch the page does not listen
+        // for gamepads, keys or no keys, and one there is picked up at it.
         const pad = await connectGamepad(page);
-        assert.equal(await listened(page), false, 'no listening for gamepads before a key');
-        assert.equal(await gamepadLine(page), null, 'a gamepad is not seen before a key');
+        assert.equal(await listened(page), false, 'no listening for gamepads before any input');
         await page.press('1');
-        assert.equal(await listened(page), true, 'listening for gamepads from the first key');
+        assert.equal(await listened(page), false, 'no listening for gamepads from a key');
+        assert.equal(await gamepadLine(page), null, 'a gamepad is not seen before a click');
+        await clickOn(page, '#screen');
+        assert.equal(await listened(page), true, 'listening for gamepads from the first click');
         assert.equal(await gamepadLine(page),
             'Gamepad \u00b7 direction pad or left stick: arrows \u00b7 A, Start: Enter \u00b7 B: Escape');
 
@@ -65,10 +68,27 @@ forEachEngine(({ shared, test }) => {
         await page.close();
     });
 
+    test('a browser that has shown the page a gamepad listens from the first key on its next visit', async () => {
+        const first = await openPage(shared.session, 'index.html');
+        await waitForScreen(first, titleShown, 'the title screen');
+        await clickOn(first, '#screen');
+        await connectGamepad(first);
+        assert.notEqual(await gamepadLine(first), null, 'the gamepad seen');
+        await first.close();
+        const page = await openPage(shared.session, 'index.html');
+        await waitForScreen(page, titleShown, 'the title screen again');
+        assert.equal(await listened(page), false, 'no listening before any input');
+        await page.press('1');
+        assert.equal(await listened(page), true, 'listening from the first key');
+        assert.deepEqual(await page.problems(), []);
+        await page.close();
+    });
+
     test('a gamepad disconnected mid-round is dropped with the key it held, and one connected again is picked up', async () => {
         const page = await openPage(shared.session, 'index.html');
         await useScriptedClock(page);
         await waitForScreen(page, titleShown, 'the title screen');
+        await clickOn(page, '#screen');
         await page.type('1');
         await page.press('Enter');
         await waitForScreen(page, roundShown(1), 'a round with 1 bug');

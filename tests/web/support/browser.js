@@ -246,18 +246,28 @@ async function pressKeys(tab, keys) {
 }
 
 // The middle of what selector names, once it shows, scrolled into view, in
-// the window's coordinates.
+// the window's coordinates. Showing something can refit the screen, which
+// moves what is beside it at a later rendering step, late on a busy machine:
+// the middle is taken once it stands still from one animation frame to the
+// next.
 async function middleOf(tab, selector) {
     await waitFor(tab, selector, (chosen) => {
         const element = document.querySelector(chosen);
         return element !== null && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
     }, selector);
-    return tab.evaluate((chosen) => {
+    return tab.evaluate((chosen) => new Promise((resolve) => {
         const element = document.querySelector(chosen);
-        element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-        const box = element.getBoundingClientRect();
-        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-    }, selector);
+        let last = null;
+        const look = () => {
+            element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+            const box = element.getBoundingClientRect();
+            const middle = { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+            if (last !== null && last.x === middle.x && last.y === middle.y) resolve(middle);
+            else requestAnimationFrame(look);
+            last = middle;
+        };
+        look();
+    }), selector);
 }
 
 // A mouse's click on the middle of what selector names.
