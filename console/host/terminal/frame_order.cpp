@@ -13,8 +13,10 @@ constexpr int OrderRoundLimit = 8;
 constexpr int OrderLongestSegment = 3;
 // A change the guess at its joins finds up to this many bytes dearer is
 // still costed in full: the guess misses a pen change carried on past a
-// blank to the next cell with ink.
-constexpr int OrderGuessSlack = 4;
+// blank to the next cell with ink. Costing up to 4 bytes dearer saves a
+// round under half a percent of its bytes for a tenth more of the writer's
+// work, most of which is this search.
+constexpr int OrderGuessSlack = 1;
 
 // A stretch of changed cells side by side on one row. Written left to right
 // it needs no move inside, so the search takes it as one piece.
