@@ -121,12 +121,17 @@ export function createScreen({ canvas, cursorLayer, display, facts, glyphs, stat
         cursorLayer.style.opacity = on ? '1' : '0';
     }
 
-    function blinkCursor() {
+    // A timer set for a turn of the phase can fire a little before the clock
+    // the page reads has reached it (an engine may run timers early, or
+    // coarsen its clock): the phase is then the one the timer was set for,
+    // so that each turn costs one timer, never a second one to catch up.
+    function blinkCursor(turn = 0) {
         const now = performance.now();
         const { cursorHalfMs } = shown;
-        showCursor(Math.floor(now / cursorHalfMs) % 2 === 0);
-        const next = (Math.floor(now / cursorHalfMs) + 1) * cursorHalfMs;
-        cursorTimer = setTimeout(blinkCursor, next - now + 1);
+        const phase = Math.max(turn, Math.floor(now / cursorHalfMs));
+        showCursor(phase % 2 === 0);
+        const next = (phase + 1) * cursorHalfMs;
+        cursorTimer = setTimeout(() => blinkCursor(phase + 1), Math.max(0, next - now) + 1);
     }
 
     // The layer's edges on the device pixels where the canvas's pixels at
