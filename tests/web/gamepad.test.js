@@ -8,7 +8,7 @@
 
 const assert = require('node:assert/strict');
 const { forEachEngine, openPage, waitFor, waitForScreen, clickOn } = require('./support/browser.js');
-const { titleShown, roundShown, cursorOn, wallDrawShown } = require('./support/game_checks.js');
+const { titleShown, roundShown, cursorOn, stepCursorTo, wallDrawShown } = require('./support/game_checks.js');
 const { useScriptedClock, advanceClock, keysGiven, connectGamepad } = require('./support/touch.js');
 
 const ButtonA = 0;
@@ -52,14 +52,13 @@ forEachEngine(({ shared, test }) => {
         await page.press('Tab');
         await pad.press(ButtonA);
         await waitForScreen(page, wallDrawShown(true), 'WALL ON from A');
-        await pad.press(PadRight);
-        await waitForScreen(page, cursorOn(41, 12), 'the cursor one on from the direction pad');
-        await pad.tilt(1, 0);
-        await pad.tilt(0, 0);
-        await waitForScreen(page, cursorOn(42, 12), 'the cursor one on from the stick');
-        await pad.tilt(0, 0.9);
-        await pad.tilt(0, 0);
-        await waitForScreen(page, cursorOn(42, 13), 'the cursor one down from the stick');
+        await stepCursorTo(page, () => pad.press(PadRight), 41, 12);
+        const tiltOnce = async (x, y) => {
+            await pad.tilt(x, y);
+            await pad.tilt(0, 0);
+        };
+        await stepCursorTo(page, () => tiltOnce(1, 0), 42, 12);
+        await stepCursorTo(page, () => tiltOnce(0, 0.9), 42, 13);
         await pad.press(ButtonB);
         await waitForScreen(page, spraysLeft(14), 'the spray from B');
         await pad.press(ButtonStart);

@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const { forEachEngine, openPage, openProbe, afterReload, clickOn, readScreen, waitFor, waitForScreen } = require('./support/browser.js');
 const { MonoColours, shootScreen, blurredPixels } = require('./support/screen_checks.js');
 const {
-    Wall, promptWaiting, titleShown, roundShown, cursorOn, wallDrawShown, bugsOnField, drawWallsAndToggleFood,
+    Wall, promptWaiting, titleShown, roundShown, cursorOn, stepCursorTo, wallDrawShown, bugsOnField, drawWallsAndToggleFood,
 } = require('./support/game_checks.js');
 const { WholeScaleWindow, forgetSettings } = require('./support/screen_fit.js');
 const { phoneViewport } = require('./support/touch.js');
@@ -82,8 +82,7 @@ forEachEngine(({ shared, test }) => {
         assert.deepEqual(blurredPixels(shot, Object.values(MonoColours)), [], 'the round in the monochrome display\'s colours');
 
         // The keys play the same round, and Escape ends it as ever.
-        await tab.press('ArrowRight');
-        await waitForScreen(tab, cursorOn(43, 12), 'the cursor moved on');
+        await stepCursorTo(tab, () => tab.press('ArrowRight'), 43, 12);
         await tab.press('Escape');
         await waitForScreen(tab, titleShown, 'the title screen after the round');
         assert.deepEqual(await tab.problems(), []);

@@ -4,7 +4,7 @@
 // the cursor's blinking block.
 
 const assert = require('node:assert/strict');
-const { waitForScreen } = require('./browser.js');
+const { waitFor, waitForScreen } = require('./browser.js');
 const { loadTitleScreen, differences } = require('./screen_checks.js');
 
 const TitleScreen = loadTitleScreen();
@@ -37,6 +37,28 @@ function roundShown(bugs) {
 const cursorOn = (column, row) => (screen) =>
     screen.cell(column, row).code === Wall && (screen.cell(column, row).attribute & Blink) !== 0;
 
+// The room the program's queue of typed keys has while it holds none.
+const KeyQueueRoom = 15;
+// Steps a bug may hold back before one goes through.
+const StepTries = 20;
+
+// The round's bugs go where chance takes them, and a bug on the cell the
+// cursor steps to holds the cursor where it stands. So a step, given by
+// press(), is given again until the cursor stands on (column, row): once the
+// program has read every key and drawn a frame since, the screen shows what
+// the step did. Gives that screen.
+async function stepCursorTo(page, press, column, row) {
+    const what = `the cursor on ${column}, ${row}`;
+    for (let tries = 0; tries < StepTries; tries++) {
+        await press();
+        const framesThen = await waitFor(page, 'every key read',
+            (room) => window.crawly.call('WebHostKeyRoom') === room && { frames: window.crawly.stats.frames }, KeyQueueRoom);
+        const screen = await waitForScreen(page, (s) => s.frames > framesThen.frames, what + ' or not');
+        if (cursorOn(column, row)(screen)) return screen;
+    }
+    throw new Error(`the page never showed ${what} (${page.engine.name})`);
+}
+
 const wallDrawShown = (on) => (screen) => screen.text(1, 60, 67) === (on ? 'WALL ON ' : 'WALL OFF');
 
 // The round's keys from its start, however the test gives them: press(name)
@@ -48,15 +70,15 @@ async function drawWallsAndToggleFood(page, press) {
     await press('Boring');
     await press('Wall');
     await waitForScreen(page, wallDrawShown(true), 'WALL ON');
-    for (let step = 0; step < 3; step++) await press('Right');
-    let screen = await waitForScreen(page, cursorOn(43, 12), 'the cursor three cells on');
+    let screen = null;
+    for (const column of [41, 42, 43]) screen = await stepCursorTo(page, () => press('Right'), column, 12);
     for (const column of [40, 41, 42]) {
         assert.equal(screen.cell(column, 12).code, Wall, `a wall at ${column}`);
         assert.equal(screen.cell(column, 12).attribute & Blink, 0, `the wall at ${column} does not blink`);
     }
     await press('Wall');
-    await press('Left');
-    screen = await waitForScreen(page, (s) => wallDrawShown(false)(s) && cursorOn(42, 12)(s), 'the cursor back on 42');
+    await waitForScreen(page, wallDrawShown(false), 'WALL OFF');
+    screen = await stepCursorTo(page, () => press('Left'), 42, 12);
     assert.equal(screen.cell(43, 12).text, ' ', 'moving with Wall Draw off erases');
     assert.equal(screen.cell(41, 12).code, Wall);
 
@@ -82,6 +104,6 @@ async function playRoundByKeyboard(page, bugs) {
 
 module.exports = {
     TitleScreen, AnswerColumn, PromptRow, Wall, Blink, RoundKeyboardKeys,
-    promptWaiting, titleShown, answerShown, bugsOnField, roundShown, cursorOn, wallDrawShown, drawWallsAndToggleFood,
+    promptWaiting, titleShown, answerShown, bugsOnField, roundShown, cursorOn, stepCursorTo, wallDrawShown, drawWallsAndToggleFood,
     playRoundByKeyboard,
 };
