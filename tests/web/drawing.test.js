@@ -9,7 +9,7 @@
 
 const assert = require('node:assert/strict');
 const { forEachEngine, openPage, waitForScreen } = require('./support/browser.js');
-const { titleShown } = require('./support/game_checks.js');
+const { titleShown, startRoundByKeyboard } = require('./support/game_checks.js');
 
 // The host's frame cap: about 60 frames a second.
 const FrameMs = 1000 / 60;
@@ -134,9 +134,7 @@ forEachEngine(({ shared, test }) => {
     test('in a round at most one frame a frame interval is handed over, about one animation frame a frame asked for, and only changed cells put', async () => {
         const page = await openPage(shared.session, 'index.html');
         await waitForScreen(page, titleShown, 'the title screen');
-        await page.type('24');
-        await page.press('Enter');
-        await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
+        await startRoundByKeyboard(page, 24);
         const sample = () => page.evaluate(() => ({ ...window.crawly.stats, nowMs: performance.now() }));
         const first = await sample();
         await page.evaluate(watchPage);

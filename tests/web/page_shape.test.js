@@ -5,7 +5,7 @@
 
 const assert = require('node:assert/strict');
 const { forEachEngine, openPage, waitFor, waitForScreen } = require('./support/browser.js');
-const { titleShown } = require('./support/game_checks.js');
+const { titleShown, startRoundByKeyboard } = require('./support/game_checks.js');
 
 forEachEngine(({ shared, test }) => {
     // The names a window of the same server has without the page's script, as
@@ -35,9 +35,7 @@ forEachEngine(({ shared, test }) => {
     test('in a round the host hands the page at most one frame a frame interval', async () => {
         const page = await openPage(shared.session, 'index.html');
         await waitForScreen(page, titleShown, 'the title screen');
-        await page.type('24');
-        await page.press('Enter');
-        await waitForScreen(page, (screen) => !screen.cursor.visible && screen.text(1, 60, 67) === 'WALL OFF', 'the round');
+        await startRoundByKeyboard(page, 24);
         const handed = await page.evaluate(() =>
             new Promise((resolve) => {
                 const before = { ms: performance.now(), presents: window.crawly.stats.presents };

@@ -92,6 +92,15 @@ async function drawWallsAndToggleFood(page, press) {
 const RoundKeyboardKeys = { Boring: 'Tab', Wall: 'Enter', Right: 'ArrowRight', Left: 'ArrowLeft', Food: 'f' };
 
 // From the title screen with the prompt waiting, on the keyboard: a round
+// with this many bugs begun, its cursor hidden and Wall Draw off. Gives that
+// screen.
+async function startRoundByKeyboard(page, bugs) {
+    await page.type(String(bugs));
+    await page.press('Enter');
+    return waitForScreen(page, (screen) => !screen.cursor.visible && wallDrawShown(false)(screen), 'the round');
+}
+
+// From the title screen with the prompt waiting, on the keyboard: a round
 // with this many bugs, its walls and food, and Escape back to the title.
 async function playRoundByKeyboard(page, bugs) {
     for (const digit of String(bugs)) await page.press(digit);
@@ -105,5 +114,5 @@ async function playRoundByKeyboard(page, bugs) {
 module.exports = {
     TitleScreen, AnswerColumn, PromptRow, Wall, Blink, RoundKeyboardKeys,
     promptWaiting, titleShown, answerShown, bugsOnField, roundShown, cursorOn, stepCursorTo, wallDrawShown, drawWallsAndToggleFood,
-    playRoundByKeyboard,
+    startRoundByKeyboard, playRoundByKeyboard,
 };
